@@ -1,0 +1,10 @@
+# Every dependency is a Debian package, found the CMake way. The package names
+# live in tools/debian-packages.txt.
+find_package(PkgConfig REQUIRED)
+find_package(LibXml2 REQUIRED)
+pkg_check_modules(GIO REQUIRED IMPORTED_TARGET gio-2.0)
+find_package(ICU REQUIRED COMPONENTS uc)
+find_package(Qt6 REQUIRED COMPONENTS Core Gui Widgets)
+if(ORLIX_BUILD_TESTS)
+  find_package(GTest REQUIRED)
+endif()

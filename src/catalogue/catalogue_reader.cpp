@@ -1,0 +1,129 @@
+#include "catalogue/catalogue_reader.h"
+
+#include <array>
+
+#include "catalogue/folders.h"
+#include "platform/xml_document.h"
+#include "startup/products.h"
+
+namespace orlix {
+
+namespace {
+
+constexpr std::array<std::string_view, 5> kRequiredElements = {
+    "DeviceID", "DriverName", "ManualType", "Language", "FileName"};
+
+}  // namespace
+
+bool IsCompleteCatalogue(const Services& services, std::string_view path) {
+  const std::unique_ptr<XmlDocument> document = services.xml.Load(path);
+  if (!document)
+    return false;
+  for (std::string_view name : kRequiredElements) {
+    if (document->Root().FirstDescendant(name) == nullptr)
+      return false;
+  }
+  return true;
+}
+
+std::string ReadCatalogueValue(const Services& services, std::string_view element,
+                               std::string_view path) {
+  const std::unique_ptr<XmlDocument> document = services.xml.Load(path);
+  if (!document)
+    return {};
+  const XmlElement* found = document->Root().FirstDescendant(element);
+  return found == nullptr ? std::string() : found->Text();
+}
+
+void ReadCatalogue(const Services& services, ManualCatalogue& catalogue) {
+  catalogue.available.fill(0);
+  catalogue.pdfNamed.fill(0);
+  catalogue.fileFound.fill(0);
+  catalogue.availableKeys.clear();
+  // A name from outside that could climb out of the manual base is no product.
+  if (!IsAcceptableKeyName(catalogue.productFolder))
+    return;
+
+  const std::string root = GetManualRoot(services, catalogue.productFolder);
+  for (std::size_t i = 0; i < kCategoryCount; ++i) {
+    const std::string_view key = kCategories[i].key;
+    const std::string folder = CategoryFolderPath(root, key, catalogue.languageCode);
+    const std::string path = folder + "MANUINFO.XML";
+    if (!FileExists(services, path))
+      continue;
+    if (IsCompleteCatalogue(services, path)) {
+      catalogue.available[i] = 1;
+      catalogue.availableKeys.emplace_back(key);
+    }
+    if (ReadCatalogueValue(services, "FileName", path).find(".pdf") != std::string::npos) {
+      catalogue.pdfNamed[i] = 1;
+    }
+    if (FileExists(services, folder + ReadCatalogueValue(services, "FileName", path))) {
+      catalogue.fileFound[i] = 1;
+    }
+  }
+}
+
+bool ProductHasManuals(const Services& services, std::string_view productFolder,
+                       std::string_view languageCode) {
+  if (!IsAcceptableKeyName(productFolder))
+    return false;
+  const std::string root = GetManualRoot(services, productFolder);
+  for (const ManualCategory& category : kCategories) {
+    const std::string path = CataloguePath(root, category.key, languageCode);
+    if (FileExists(services, path) && IsCompleteCatalogue(services, path))
+      return true;
+  }
+  return false;
+}
+
+std::string GetCategoryDescription(const Services& services, std::string_view productFolder,
+                                   std::string_view languageCode, int textNumber,
+                                   const std::vector<std::string>& localizedTexts) {
+  std::string_view key;
+  switch (textNumber) {
+    case 9:
+      key = "opeg";
+      break;
+    case 10:
+      key = "useg";
+      break;
+    case 11:
+      key = "netg";
+      break;
+    case 12:
+      key = "admg";
+      break;
+    case 16:
+      key = "navg";
+      break;
+    case 20:
+      key = "cp_online";
+      break;
+    case 21:
+      key = "cp_opeg";
+      break;
+    case 22:
+      key = "cp_ginfo";
+      break;
+    case 24:
+      key = "cp_netg";
+      break;
+    default:
+      break;
+  }
+  std::string description;
+  if (!key.empty() && IsAcceptableKeyName(productFolder)) {
+    const std::string root = GetManualRoot(services, productFolder);
+    if (textNumber == 10 && !FolderExists(services, root + "useg"))
+      key = "cp_useg";
+    description = ReadCatalogueValue(services, "ManualExp", CataloguePath(root, key, languageCode));
+  }
+  if (description.empty() && textNumber >= 0 &&
+      static_cast<std::size_t>(textNumber) < localizedTexts.size()) {
+    description = localizedTexts[static_cast<std::size_t>(textNumber)];
+  }
+  return description;
+}
+
+}  // namespace orlix

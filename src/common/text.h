@@ -1,0 +1,32 @@
+#pragma once
+
+#include <cstddef>
+#include <string>
+#include <string_view>
+
+// Text helpers shared by every subsystem. Strings are UTF-8; where a limit is
+// counted in characters it is counted in UTF-16 code units, as the launcher's
+// buffers always were. Malformed UTF-8 never fails: each bad byte stands for
+// one U+FFFD.
+namespace orlix {
+
+[[nodiscard]] char ToUpperAscii(char c);
+[[nodiscard]] char ToLowerAscii(char c);
+[[nodiscard]] std::string ToUpperAscii(std::string_view text);
+[[nodiscard]] std::string ToLowerAscii(std::string_view text);
+[[nodiscard]] bool EqualsIgnoringAsciiCase(std::string_view a, std::string_view b);
+
+// Replaces whole, non-overlapping occurrences from left to right; replaced
+// text is not searched again.
+[[nodiscard]] std::string ReplaceAll(std::string_view text, std::string_view from,
+                                     std::string_view to);
+
+// Blanks, tabs, carriage returns and line feeds removed at both ends.
+[[nodiscard]] std::string_view TrimAsciiWhitespace(std::string_view text);
+
+[[nodiscard]] std::size_t Utf16Length(std::string_view utf8);
+[[nodiscard]] std::u16string Utf8ToUtf16(std::string_view utf8);
+// Unpaired surrogates become U+FFFD.
+[[nodiscard]] std::string Utf16ToUtf8(std::u16string_view utf16);
+
+}  // namespace orlix

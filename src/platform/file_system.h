@@ -1,0 +1,44 @@
+#pragma once
+
+#include <cstddef>
+#include <optional>
+#include <string>
+#include <string_view>
+
+namespace orlix {
+
+enum class Links { Follow, DontFollow };
+
+// Files and folders as the launcher sees them. Every path that is read here
+// is looked up with the platform's own name rules (on Linux, a component that
+// does not exist as written matches its folder's entries ignoring ASCII case).
+class FileSystem {
+ public:
+  virtual ~FileSystem() = default;
+
+  // A find-first lookup: true when the path names an entry of any kind; `*`
+  // and `?` in the last component are patterns; a trailing separator never
+  // matches.
+  [[nodiscard]] virtual bool FindFirst(std::string_view path) const = 0;
+
+  [[nodiscard]] virtual bool IsFolder(std::string_view path) const = 0;
+
+  // Creates one folder level with the default permissions.
+  [[nodiscard]] virtual bool CreateFolder(std::string_view path) const = 0;
+
+  // At most `maxBytes` of a regular file's content, from its start; nothing
+  // when the path is no readable regular file.
+  [[nodiscard]] virtual std::optional<std::string> ReadFile(std::string_view path,
+                                                            std::size_t maxBytes,
+                                                            Links links) const = 0;
+
+  // Creates a new, empty file that every local user may rewrite; false when
+  // anything is already there or the file can't be made.
+  [[nodiscard]] virtual bool CreateSharedFile(std::string_view path) const = 0;
+
+  // Replaces the whole content of an existing regular file, never through a
+  // symbolic link; the file keeps its owner and permissions.
+  [[nodiscard]] virtual bool RewriteFile(std::string_view path, std::string_view content) const = 0;
+};
+
+}  // namespace orlix

@@ -1,0 +1,221 @@
+#include "platform/linux/linux_file_system.h"
+
+#include <dirent.h>
+#include <fcntl.h>
+#include <sys/stat.h>
+
+#include <cerrno>
+#include <memory>
+#include <optional>
+
+#include "common/text.h"
+
+namespace orlix {
+
+namespace {
+
+struct DirCloser {
+  void operator()(DIR* dir) const { ::closedir(dir); }
+};
+using UniqueDir = std::unique_ptr<DIR, DirCloser>;
+
+bool EntryExists(const std::string& path) {
+  struct stat info {};
+  return ::lstat(path.c_str(), &info) == 0;
+}
+
+// The folder part with its separator ("" for a bare name) and the last component.
+std::pair<std::string_view, std::string_view> SplitLast(std::string_view path) {
+  const std::size_t slash = path.rfind('/');
+  if (slash == std::string_view::npos)
+    return {std::string_view(), path};
+  return {path.substr(0, slash + 1), path.substr(slash + 1)};
+}
+
+// The entry of `folder` equal to `name` ignoring ASCII case, first in byte order.
+std::optional<std::string> FindIgnoringCase(const std::string& folder, std::string_view name) {
+  UniqueDir dir(::opendir(folder.empty() ? "." : folder.c_str()));
+  if (!dir)
+    return std::nullopt;
+  std::optional<std::string> best;
+  while (const dirent* entry = ::readdir(dir.get())) {
+    const std::string_view candidate(entry->d_name);
+    if (EqualsIgnoringAsciiCase(candidate, name) && (!best || candidate < *best)) {
+      best = std::string(candidate);
+    }
+  }
+  return best;
+}
+
+void WriteAll(int fd, std::string_view content, bool& ok) {
+  while (ok && !content.empty()) {
+    const ssize_t written = ::write(fd, content.data(), content.size());
+    if (written < 0 && errno == EINTR)
+      continue;
+    if (written <= 0) {
+      ok = false;
+      return;
+    }
+    content.remove_prefix(static_cast<std::size_t>(written));
+  }
+}
+
+}  // namespace
+
+std::string ResolvePathIgnoringCase(std::string_view path) {
+  std::string resolved;
+  resolved.reserve(path.size());
+  bool missing = false;  // below a component that matched nothing, nothing can match
+  std::size_t start = 0;
+  while (start <= path.size()) {
+    std::size_t end = path.find('/', start);
+    if (end == std::string_view::npos)
+      end = path.size();
+    const std::string_view component = path.substr(start, end - start);
+    const std::string folder = resolved;
+    if (component.empty() || component == "." || component == ".." || missing) {
+      resolved.append(component);
+    } else {
+      resolved.append(component);
+      if (!EntryExists(resolved)) {
+        if (std::optional<std::string> match = FindIgnoringCase(folder, component)) {
+          resolved = folder + *match;
+        } else {
+          missing = true;
+        }
+      }
+    }
+    if (end == path.size())
+      break;
+    resolved.push_back('/');
+    start = end + 1;
+  }
+  return resolved;
+}
+
+bool MatchesPattern(std::string_view pattern, std::string_view name) {
+  // Greedy matching with one backtrack point is enough for `*` and `?`.
+  std::size_t p = 0;
+  std::size_t n = 0;
+  std::size_t starP = std::string_view::npos;
+  std::size_t starN = 0;
+  while (n < name.size()) {
+    if (p < pattern.size() &&
+        (pattern[p] == '?' || ToUpperAscii(pattern[p]) == ToUpperAscii(name[n]))) {
+      ++p;
+      ++n;
+    } else if (p < pattern.size() && pattern[p] == '*') {
+      starP = p++;
+      starN = n;
+    } else if (starP != std::string_view::npos) {
+      p = starP + 1;
+      n = ++starN;
+    } else {
+      return false;
+    }
+  }
+  while (p < pattern.size() && (pattern[p] == '*' || pattern[p] == '?'))
+    ++p;
+  return p == pattern.size();
+}
+
+UniqueFd OpenRegularForReading(const std::string& resolvedPath, Links links) {
+  int flags = O_RDONLY | O_CLOEXEC | O_NONBLOCK | O_NOCTTY;
+  if (links == Links::DontFollow)
+    flags |= O_NOFOLLOW;
+  UniqueFd fd(::open(resolvedPath.c_str(), flags));
+  if (!fd.valid())
+    return fd;
+  struct stat info {};
+  if (::fstat(fd.get(), &info) != 0 || !S_ISREG(info.st_mode))
+    return UniqueFd();
+  return fd;
+}
+
+bool LinuxFileSystem::FindFirst(std::string_view path) const {
+  if (path.empty() || path.back() == '/')
+    return false;
+  const auto [folderPart, last] = SplitLast(path);
+  if (last.find_first_of("*?") == std::string_view::npos) {
+    return EntryExists(ResolvePathIgnoringCase(path));
+  }
+  const std::string folder = ResolvePathIgnoringCase(folderPart);
+  UniqueDir dir(::opendir(folder.empty() ? "." : folder.c_str()));
+  if (!dir)
+    return false;
+  while (const dirent* entry = ::readdir(dir.get())) {
+    if (MatchesPattern(last, entry->d_name))
+      return true;
+  }
+  return false;
+}
+
+bool LinuxFileSystem::IsFolder(std::string_view path) const {
+  if (path.empty())
+    return false;
+  struct stat info {};
+  return ::stat(ResolvePathIgnoringCase(path).c_str(), &info) == 0 && S_ISDIR(info.st_mode);
+}
+
+bool LinuxFileSystem::CreateFolder(std::string_view path) const {
+  const auto [folderPart, last] = SplitLast(path);
+  if (last.empty())
+    return false;
+  const std::string target = ResolvePathIgnoringCase(folderPart) + std::string(last);
+  return ::mkdir(target.c_str(), 0777) == 0;
+}
+
+std::optional<std::string> LinuxFileSystem::ReadFile(std::string_view path, std::size_t maxBytes,
+                                                     Links links) const {
+  if (path.empty())
+    return std::nullopt;
+  const UniqueFd fd = OpenRegularForReading(ResolvePathIgnoringCase(path), links);
+  if (!fd.valid())
+    return std::nullopt;
+  std::string content;
+  char buffer[16384];
+  while (content.size() < maxBytes) {
+    const std::size_t want = std::min(sizeof buffer, maxBytes - content.size());
+    const ssize_t got = ::read(fd.get(), buffer, want);
+    if (got < 0 && errno == EINTR)
+      continue;
+    if (got < 0)
+      return std::nullopt;
+    if (got == 0)
+      break;
+    content.append(buffer, static_cast<std::size_t>(got));
+  }
+  return content;
+}
+
+bool LinuxFileSystem::CreateSharedFile(std::string_view path) const {
+  const auto [folderPart, last] = SplitLast(path);
+  if (last.empty())
+    return false;
+  const std::string target = ResolvePathIgnoringCase(folderPart) + std::string(last);
+  const UniqueFd fd(
+      ::open(target.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0666));
+  if (!fd.valid())
+    return false;
+  // The umask would take the others' write permission away again.
+  return ::fchmod(fd.get(), 0666) == 0;
+}
+
+bool LinuxFileSystem::RewriteFile(std::string_view path, std::string_view content) const {
+  if (path.empty())
+    return false;
+  const std::string target = ResolvePathIgnoringCase(path);
+  const UniqueFd fd(::open(target.c_str(), O_WRONLY | O_NOFOLLOW | O_CLOEXEC | O_NONBLOCK));
+  if (!fd.valid())
+    return false;
+  struct stat info {};
+  if (::fstat(fd.get(), &info) != 0 || !S_ISREG(info.st_mode))
+    return false;
+  if (::ftruncate(fd.get(), 0) != 0)
+    return false;
+  bool ok = true;
+  WriteAll(fd.get(), content, ok);
+  return ok;
+}
+
+}  // namespace orlix

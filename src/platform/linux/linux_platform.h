@@ -1,0 +1,43 @@
+#pragma once
+
+#include <memory>
+#include <string>
+
+#include "platform/services.h"
+
+namespace orlix {
+
+// The user's locale settings, in the order the C library consults them.
+struct LocaleVariables {
+  std::string lcAll;
+  std::string lcMessages;
+  std::string lang;
+};
+
+struct LinuxPlatformOptions {
+  // Prefix of every machine-wide location; empty means "/".
+  std::string sysroot;
+  // The link that names the running program.
+  std::string programLink = "/proc/self/exe";
+  LocaleVariables locale;
+};
+
+// Reads ORLIX_SYSROOT and the locale variables.
+[[nodiscard]] LinuxPlatformOptions OptionsFromEnvironment();
+
+// Owns the Linux implementation of every service and hands the core its set.
+class LinuxPlatform {
+ public:
+  explicit LinuxPlatform(LinuxPlatformOptions options);
+  ~LinuxPlatform();
+  LinuxPlatform(const LinuxPlatform&) = delete;
+  LinuxPlatform& operator=(const LinuxPlatform&) = delete;
+
+  [[nodiscard]] const Services& services() const;
+
+ private:
+  struct Parts;
+  std::unique_ptr<Parts> parts_;
+};
+
+}  // namespace orlix

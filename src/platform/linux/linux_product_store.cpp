@@ -1,0 +1,60 @@
+#include "platform/linux/linux_product_store.h"
+
+#include <dirent.h>
+#include <sys/stat.h>
+
+#include <algorithm>
+#include <memory>
+#include <utility>
+
+#include "common/text.h"
+#include "platform/linux/linux_file_system.h"
+
+namespace orlix {
+
+namespace {
+
+struct DirCloser {
+  void operator()(DIR* dir) const { ::closedir(dir); }
+};
+
+bool IsFolderPath(const std::string& path) {
+  struct stat info {};
+  return ::stat(path.c_str(), &info) == 0 && S_ISDIR(info.st_mode);
+}
+
+}  // namespace
+
+LinuxProductStore::LinuxProductStore(std::string storeFolder)
+    : storeFolder_(std::move(storeFolder)) {}
+
+std::vector<std::string> LinuxProductStore::KeyNames() const {
+  std::vector<std::string> names;
+  const std::string folder = ResolvePathIgnoringCase(storeFolder_);
+  const std::unique_ptr<DIR, DirCloser> dir(::opendir(folder.c_str()));
+  if (!dir)
+    return names;
+  while (const dirent* entry = ::readdir(dir.get())) {
+    const std::string_view name(entry->d_name);
+    if (name == "." || name == "..")
+      continue;
+    if (IsFolderPath(folder + "/" + std::string(name)))
+      names.emplace_back(name);
+  }
+  std::sort(names.begin(), names.end(), [](const std::string& a, const std::string& b) {
+    const std::string upperA = ToUpperAscii(a);
+    const std::string upperB = ToUpperAscii(b);
+    return upperA != upperB ? upperA < upperB : a < b;
+  });
+  return names;
+}
+
+bool LinuxProductStore::Contains(std::string_view keyName) const {
+  if (keyName.empty() || keyName == "." || keyName == ".." ||
+      keyName.find_first_of(std::string_view("/\0", 2)) != std::string_view::npos) {
+    return false;
+  }
+  return IsFolderPath(ResolvePathIgnoringCase(storeFolder_ + "/" + std::string(keyName)));
+}
+
+}  // namespace orlix

@@ -1,0 +1,39 @@
+#pragma once
+
+#include <memory>
+#include <string>
+#include <string_view>
+
+namespace orlix {
+
+// An element of a loaded document. It lives as long as its document.
+class XmlElement {
+ public:
+  virtual ~XmlElement() = default;
+
+  // The first element below this one (at any depth, in document order) whose
+  // name equals `name` exactly; null when there is none.
+  [[nodiscard]] virtual const XmlElement* FirstDescendant(std::string_view name) const = 0;
+
+  // The character data of the element and everything inside it, with the
+  // surrounding white space trimmed.
+  [[nodiscard]] virtual std::string Text() const = 0;
+};
+
+class XmlDocument {
+ public:
+  virtual ~XmlDocument() = default;
+  [[nodiscard]] virtual const XmlElement& Root() const = 0;
+};
+
+// Loads documents from files without validation, network access or external
+// entities; internal entities are expanded.
+class XmlParser {
+ public:
+  virtual ~XmlParser() = default;
+
+  // Null when the file can't be read or isn't a well-formed document.
+  [[nodiscard]] virtual std::unique_ptr<XmlDocument> Load(std::string_view path) const = 0;
+};
+
+}  // namespace orlix

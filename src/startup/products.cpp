@@ -1,0 +1,116 @@
+#include "startup/products.h"
+
+#include "catalogue/catalogue_reader.h"
+#include "catalogue/folders.h"
+#include "common/text.h"
+#include "platform/file_system.h"
+#include "platform/machine_folders.h"
+#include "platform/paths.h"
+#include "platform/product_store.h"
+
+namespace orlix {
+
+namespace {
+
+// Names are read into a buffer of 260 characters.
+constexpr std::size_t kKeyNameLimit = 260;
+
+// Only the first line matters; a larger log is read no further.
+constexpr std::size_t kProductLogReadLimit = 64 * 1024;
+
+std::string ProductLogFolder(const Services& services) {
+  return GetCommonDataFolder(services) + "ORLIX" + kPathSeparator + "ORLIX Manual Launcher" +
+         kPathSeparator;
+}
+
+}  // namespace
+
+bool IsAcceptableKeyName(std::string_view keyName) {
+  return keyName != "." && keyName != ".." && keyName.find(kPathSeparator) == std::string::npos &&
+         keyName.find('\0') == std::string::npos;
+}
+
+std::vector<std::string> EnumerateProducts(const Services& services,
+                                           std::string_view languageCode) {
+  std::vector<std::string> listed;
+  for (std::string& name : services.products.KeyNames()) {
+    if (Utf16Length(name) >= kKeyNameLimit)
+      break;
+    if (ProductHasManuals(services, name, languageCode))
+      listed.push_back(std::move(name));
+  }
+  return listed;
+}
+
+bool IsProductRegistered(const Services& services, std::string_view keyName) {
+  return IsAcceptableKeyName(keyName) && services.products.Contains(keyName);
+}
+
+std::string DisplayForm(std::string_view keyName) {
+  return ReplaceAll(keyName, "__", "/");
+}
+
+std::string KeyNameForm(std::string_view displayName) {
+  return ReplaceAll(displayName, "/", "__");
+}
+
+std::string UrlForm(std::string_view text) {
+  return ReplaceAll(ReplaceAll(ToLowerAscii(text), " ", "_"), "/", "__");
+}
+
+std::string GetCommonDataFolder(const Services& services) {
+  std::string folder = services.folders.CommonDataFolder();
+  if (!folder.empty())
+    folder.push_back(kPathSeparator);
+  return folder;
+}
+
+bool EnsureFolder(const Services& services, std::string_view path) {
+  if (path.empty())
+    return false;
+  if (services.files.IsFolder(path))
+    return true;
+  std::string full(path);
+  if (full.back() != kPathSeparator)
+    full.push_back(kPathSeparator);
+  bool created = false;
+  for (std::size_t end = full.find(kPathSeparator); end != std::string::npos;
+       end = full.find(kPathSeparator, end + 1)) {
+    const std::string_view prefix = std::string_view(full).substr(0, end);
+    if (IsVolumePrefix(prefix) || services.files.IsFolder(prefix))
+      continue;
+    created = services.files.CreateFolder(prefix);
+  }
+  return created;
+}
+
+void WriteProductLog(const Services& services, std::string_view keyName) {
+  if (GetCommonDataFolder(services).empty())
+    return;
+  const std::string folder = ProductLogFolder(services);
+  if (!EnsureFolder(services, folder))
+    return;
+  const std::string path = folder + "MODELLOG.TXT";
+  if (!FileExists(services, path)) {
+    // Whoever creates the log first makes it rewritable by every local user.
+    static_cast<void>(services.files.CreateSharedFile(path));
+  }
+  static_cast<void>(services.files.RewriteFile(path, keyName));
+}
+
+std::optional<std::string> ReadProductLog(const Services& services) {
+  const std::string path = ProductLogFolder(services) + "MODELLOG.TXT";
+  std::optional<std::string> content =
+      services.files.ReadFile(path, kProductLogReadLimit, Links::DontFollow);
+  if (!content)
+    return std::nullopt;
+  const std::size_t lineEnd = content->find('\n');
+  if (lineEnd == std::string::npos)
+    return content;
+  std::string line = content->substr(0, lineEnd);
+  if (!line.empty() && line.back() == '\r')
+    line.pop_back();
+  return line;
+}
+
+}  // namespace orlix

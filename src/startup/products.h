@@ -1,0 +1,47 @@
+#pragma once
+
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "platform/services.h"
+
+// The installed products, the forms in which a product name is written, and
+// the product log that remembers the last product chosen on this machine.
+namespace orlix {
+
+// Names from outside (the DRV switch, the product log) are key names, and a
+// key name never holds a separator: one with "/" or NUL, or "." or "..", is
+// no product and has no manuals.
+[[nodiscard]] bool IsAcceptableKeyName(std::string_view keyName);
+
+// Key names of the registered products that have manuals in that language,
+// in the store's order. A name of 260 characters or more ends the listing.
+[[nodiscard]] std::vector<std::string> EnumerateProducts(const Services& services,
+                                                         std::string_view languageCode);
+
+[[nodiscard]] bool IsProductRegistered(const Services& services, std::string_view keyName);
+
+// "__" becomes "/".
+[[nodiscard]] std::string DisplayForm(std::string_view keyName);
+// "/" becomes "__".
+[[nodiscard]] std::string KeyNameForm(std::string_view displayName);
+// ASCII letters lowered, then " " becomes "_", then "/" becomes "__".
+[[nodiscard]] std::string UrlForm(std::string_view text);
+
+// The all-users data folder with a trailing separator, or empty.
+[[nodiscard]] std::string GetCommonDataFolder(const Services& services);
+
+// The folder exists afterwards because it already did or because its last
+// level was just created.
+[[nodiscard]] bool EnsureFolder(const Services& services, std::string_view path);
+
+// Best effort; failures leave the log as it was.
+void WriteProductLog(const Services& services, std::string_view keyName);
+
+// The first line of the log (possibly empty), or nothing when it can't be
+// opened.
+[[nodiscard]] std::optional<std::string> ReadProductLog(const Services& services);
+
+}  // namespace orlix

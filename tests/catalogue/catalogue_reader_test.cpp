@@ -1,0 +1,260 @@
+#include "catalogue/catalogue_reader.h"
+
+#include <gtest/gtest.h>
+
+#include "catalogue/folders.h"
+#include "fixtures/fake_machine.h"
+
+namespace orlix {
+namespace {
+
+using test::CatalogueFields;
+using test::FakeMachine;
+
+class CatalogueReaderTest : public ::testing::Test {
+ protected:
+  ManualCatalogue Read(std::string product = "P", std::string language = "EN") {
+    ManualCatalogue catalogue;
+    catalogue.productFolder = std::move(product);
+    catalogue.languageCode = std::move(language);
+    ReadCatalogue(machine_.services(), catalogue);
+    return catalogue;
+  }
+  std::string CataloguePathOf(std::string_view category, std::string_view language = "EN") {
+    return machine_.CategoryFolder("P", category, language) + "/MANUINFO.XML";
+  }
+
+  FakeMachine machine_;
+};
+
+TEST_F(CatalogueReaderTest, FlagsOfEachCategoryAreIndependent) {
+  struct Case {
+    const char* category;
+    CatalogueFields fields;
+    const char* manualFile;  // written beside the catalogue, or null
+    std::uint8_t available, pdfNamed, fileFound;
+  };
+  const Case cases[] = {
+      {"opeg", {}, "manual.pdf", 1, 1, 1},
+      {"useg", {.driverName = std::nullopt}, "manual.pdf", 0, 1, 1},  // incomplete
+      {"netg", {.fileName = "Manual.PDF"}, "Manual.PDF", 1, 0, 1},    // exact ".pdf" only
+      {"admg", {.fileName = "manual.pdf.txt"}, nullptr, 1, 1, 0},
+      {"navg", {.fileName = ""}, nullptr, 1, 0, 0},  // the folder itself is never found
+      {"cp_online", {.deviceId = "", .language = ""}, nullptr, 1, 1, 0},  // empty counts
+      {"cp_opeg", {.fileName = "guide*.pdf"}, "guide-v2.pdf", 1, 1, 1},   // find-first pattern
+  };
+  for (const Case& c : cases) {
+    machine_.AddCatalogue("P", c.category, "EN", c.fields);
+    if (c.manualFile != nullptr)
+      machine_.AddManualFile("P", c.category, "EN", c.manualFile);
+  }
+  const ManualCatalogue catalogue = Read();
+  std::vector<std::string> expectedKeys;
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.category);
+    const auto position = static_cast<std::size_t>(CategoryPosition(c.category));
+    EXPECT_EQ(catalogue.available[position], c.available);
+    EXPECT_EQ(catalogue.pdfNamed[position], c.pdfNamed);
+    EXPECT_EQ(catalogue.fileFound[position], c.fileFound);
+    if (c.available == 1)
+      expectedKeys.emplace_back(c.category);
+  }
+  EXPECT_EQ(catalogue.availableKeys, expectedKeys);
+  for (std::size_t position : {7u, 8u, 9u}) {
+    EXPECT_EQ(catalogue.available[position] | catalogue.pdfNamed[position] |
+                  catalogue.fileFound[position],
+              0);
+  }
+}
+
+TEST_F(CatalogueReaderTest, ReadingAgainForgetsTheEarlierState) {
+  machine_.AddCatalogue("P", "opeg", "EN");
+  machine_.AddManualFile("P", "opeg", "EN", "manual.pdf");
+  ManualCatalogue catalogue = Read();
+  ASSERT_EQ(catalogue.availableKeys.size(), 1u);
+  catalogue.productFolder = "Other";
+  ReadCatalogue(machine_.services(), catalogue);
+  EXPECT_TRUE(catalogue.availableKeys.empty());
+  EXPECT_EQ(catalogue.available[0] | catalogue.pdfNamed[0] | catalogue.fileFound[0], 0);
+}
+
+TEST_F(CatalogueReaderTest, NoFallbackToAnotherLanguage) {
+  machine_.AddCatalogue("P", "opeg", "EN");
+  EXPECT_TRUE(Read("P", "FR").availableKeys.empty());
+  EXPECT_FALSE(ProductHasManuals(machine_.services(), "P", "FR"));
+  EXPECT_TRUE(ProductHasManuals(machine_.services(), "P", "EN"));
+  // The language folder matches the code ignoring case, as on the original system.
+  EXPECT_EQ(Read("P", "en").availableKeys, std::vector<std::string>{"opeg"});
+}
+
+TEST_F(CatalogueReaderTest, ValuesByElementName) {
+  struct Case {
+    const char* name;
+    std::string xml;
+    std::string expected;
+  };
+  const Case cases[] = {
+      {"nested two levels", "<r><a><b><FileName>deep.pdf</FileName></b></a></r>", "deep.pdf"},
+      {"first in document order",
+       "<r><x><FileName>one.pdf</FileName></x><FileName>two.pdf</FileName></r>", "one.pdf"},
+      {"names compare exactly", "<r><filename>no.pdf</filename></r>", ""},
+      {"root itself is not searched", "<FileName>root.pdf</FileName>", ""},
+      {"text of everything inside", "<r><FileName>a<i>b</i><![CDATA[<c>]]></FileName></r>",
+       "ab<c>"},
+      {"surrounding white space trimmed", "<r><FileName>\n  my manual.pdf \t\n</FileName></r>",
+       "my manual.pdf"},
+      {"attributes are never read", "<r><FileName FileName=\"attr.pdf\"/></r>", ""},
+      {"internal entity expanded",
+       "<!DOCTYPE r [<!ENTITY n \"manual\">]><r><FileName>&n;.pdf</FileName></r>", "manual.pdf"},
+      {"not well-formed", "<r><FileName>x.pdf</FileName>", ""},
+      {"not XML at all", std::string("\x00\xFF garbage", 10), ""},
+      {"empty file", "", ""},
+      {"prefixed name as written", "<r xmlns:m=\"urn:m\"><m:FileName>m.pdf</m:FileName></r>", ""},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    machine_.AddCatalogue("P", "opeg", "EN", c.xml);
+    EXPECT_EQ(ReadCatalogueValue(machine_.services(), "FileName", CataloguePathOf("opeg")),
+              c.expected);
+  }
+  EXPECT_EQ(ReadCatalogueValue(machine_.services(), "m:FileName", CataloguePathOf("opeg")),
+            "m.pdf");
+}
+
+TEST_F(CatalogueReaderTest, ExternalEntityNamingALocalFileIsNeverRead) {
+  const std::string secret = machine_.root() + "/secret.txt";
+  test::WriteFile(secret, "TOP-SECRET-CONTENT");
+  const std::string xml = "<?xml version=\"1.0\"?>\n<!DOCTYPE r [<!ENTITY x SYSTEM \"file://" +
+                          secret +
+                          "\">]>\n<r><DeviceID>A&x;B</DeviceID><DriverName/>"
+                          "<ManualType/><Language/><FileName>&x;</FileName></r>";
+  machine_.AddCatalogue("P", "opeg", "EN", xml);
+  const std::string device =
+      ReadCatalogueValue(machine_.services(), "DeviceID", CataloguePathOf("opeg"));
+  EXPECT_EQ(device.find("SECRET"), std::string::npos) << device;
+  EXPECT_EQ(ReadCatalogueValue(machine_.services(), "FileName", CataloguePathOf("opeg")), "");
+}
+
+TEST_F(CatalogueReaderTest, ExternalDtdIsNotLoaded) {
+  const std::string dtd = machine_.root() + "/evil.dtd";
+  test::WriteFile(dtd, "<!ENTITY leak \"FROM-DTD\">");
+  machine_.AddCatalogue(
+      "P", "opeg", "EN",
+      "<!DOCTYPE r SYSTEM \"file://" + dtd + "\"><r><FileName>a.pdf</FileName></r>");
+  EXPECT_EQ(ReadCatalogueValue(machine_.services(), "FileName", CataloguePathOf("opeg")), "a.pdf");
+}
+
+TEST_F(CatalogueReaderTest, EntityExpansionBombIsRefused) {
+  std::string xml = "<?xml version=\"1.0\"?><!DOCTYPE r [<!ENTITY a0 \"lol\">";
+  for (int i = 1; i <= 12; ++i) {
+    const std::string previous = "&a" + std::to_string(i - 1) + ";";
+    std::string value;
+    for (int k = 0; k < 10; ++k)
+      value += previous;
+    xml += "<!ENTITY a" + std::to_string(i) + " \"" + value + "\">";
+  }
+  xml += "]><r><DeviceID>&a12;</DeviceID><DriverName/><ManualType/><Language/><FileName/></r>";
+  machine_.AddCatalogue("P", "opeg", "EN", xml);
+  EXPECT_EQ(ReadCatalogueValue(machine_.services(), "DeviceID", CataloguePathOf("opeg")), "");
+  EXPECT_FALSE(IsCompleteCatalogue(machine_.services(), CataloguePathOf("opeg")));
+}
+
+TEST_F(CatalogueReaderTest, LegacyAndUtf16EncodingsAreDecoded) {
+  struct Case {
+    const char* name;
+    std::string bytes;
+  };
+  // "日本" in each encoding.
+  std::string utf16le = "\xFF\xFE";
+  for (char16_t unit : std::u16string_view(u"<r><FileName>\u65E5\u672C</FileName></r>")) {
+    utf16le.push_back(static_cast<char>(unit & 0xFF));
+    utf16le.push_back(static_cast<char>(unit >> 8));
+  }
+  const Case cases[] = {
+      {"Shift_JIS",
+       "<?xml version=\"1.0\" encoding=\"Shift_JIS\"?><r><FileName>\x93\xFA\x96\x7B"
+       "</FileName></r>"},
+      {"UTF-16LE with a byte order mark", utf16le},
+      {"UTF-8 with a signature",
+       "\xEF\xBB\xBF<r><FileName>\xE6\x97\xA5\xE6\x9C\xAC</FileName></r>"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    machine_.AddCatalogue("P", "opeg", "EN", c.bytes);
+    EXPECT_EQ(ReadCatalogueValue(machine_.services(), "FileName", CataloguePathOf("opeg")),
+              "\xE6\x97\xA5\xE6\x9C\xAC");
+  }
+}
+
+TEST_F(CatalogueReaderTest, NothingIsCached) {
+  machine_.AddCatalogue("P", "opeg", "EN", CatalogueFields{.fileName = "old.pdf"});
+  EXPECT_EQ(ReadCatalogueValue(machine_.services(), "FileName", CataloguePathOf("opeg")),
+            "old.pdf");
+  machine_.AddCatalogue("P", "opeg", "EN", CatalogueFields{.fileName = "new.pdf"});
+  EXPECT_EQ(ReadCatalogueValue(machine_.services(), "FileName", CataloguePathOf("opeg")),
+            "new.pdf");
+}
+
+TEST_F(CatalogueReaderTest, CatalogueThatIsNoRegularFileIsAbsent) {
+  const std::string path = CataloguePathOf("opeg");
+  test::MakeFolders(path);  // a folder named MANUINFO.XML
+  EXPECT_FALSE(IsCompleteCatalogue(machine_.services(), path));
+  EXPECT_TRUE(Read().availableKeys.empty());
+}
+
+TEST_F(CatalogueReaderTest, ProductHasManualsAsSoonAsOneCategoryIsComplete) {
+  machine_.AddCatalogue("P", "opeg", "EN", CatalogueFields{.manualType = std::nullopt});
+  EXPECT_FALSE(ProductHasManuals(machine_.services(), "P", "EN"));
+  machine_.AddCatalogue("P", "cp_netg", "EN",
+                        "<r><DeviceID/><DriverName/><ManualType/>"
+                        "<Language/><FileName/></r>");
+  EXPECT_TRUE(ProductHasManuals(machine_.services(), "P", "EN"));
+}
+
+TEST_F(CatalogueReaderTest, NamesThatLeaveTheManualBaseHaveNoManuals) {
+  // A complete catalogue reachable only by climbing out of the manual base.
+  test::WriteFile(machine_.root() + "/opt/Orlix Software/opeg/EN/MANUINFO.XML",
+                  test::CatalogueXml({}));
+  test::WriteFile(machine_.root() + "/opt/Orlix Software/Orlix Manual/opeg/EN/MANUINFO.XML",
+                  test::CatalogueXml({}));
+  for (const char* name : {"..", ".", "../..", "a/../.."}) {
+    SCOPED_TRACE(name);
+    EXPECT_FALSE(ProductHasManuals(machine_.services(), name, "EN"));
+    EXPECT_TRUE(Read(name).availableKeys.empty());
+  }
+}
+
+TEST_F(CatalogueReaderTest, DescriptionsComeFromTheCatalogueElseTheText) {
+  std::vector<std::string> texts(25);
+  for (int n = 0; n < 25; ++n)
+    texts[static_cast<std::size_t>(n)] = "text " + std::to_string(n);
+  machine_.AddCatalogue("P", "opeg", "EN", CatalogueFields{.manualExp = "Operating the XP-100"});
+  machine_.AddCatalogue("P", "navg", "EN", CatalogueFields{.manualExp = ""});
+  machine_.AddCatalogue("P", "cp_useg", "EN", CatalogueFields{.manualExp = "online guide"});
+  const Services& services = machine_.services();
+  struct Case {
+    int number;
+    std::string expected;
+  };
+  const Case cases[] = {
+      {9, "Operating the XP-100"},
+      {16, "text 16"},       // empty ManualExp
+      {11, "text 11"},       // no catalogue at all
+      {10, "online guide"},  // no "useg" folder: the "cp_useg" catalogue
+      {13, "text 13"},       // a note is no description
+      {-1, ""},
+      {25, ""},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.number);
+    EXPECT_EQ(GetCategoryDescription(services, "P", "EN", c.number, texts), c.expected);
+  }
+  // Once a "useg" folder exists, text 10 comes from it, even without a catalogue.
+  test::MakeFolders(machine_.ManualBase() + "P/useg");
+  EXPECT_EQ(GetCategoryDescription(services, "P", "EN", 10, texts), "text 10");
+  machine_.AddCatalogue("P", "useg", "EN", CatalogueFields{.manualExp = "local guide"});
+  EXPECT_EQ(GetCategoryDescription(services, "P", "EN", 10, texts), "local guide");
+}
+
+}  // namespace
+}  // namespace orlix

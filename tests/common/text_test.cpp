@@ -1,0 +1,53 @@
+#include "common/text.h"
+
+#include <gtest/gtest.h>
+
+namespace orlix {
+namespace {
+
+TEST(ReplaceAll, ReplacesWholeOccurrencesLeftToRightWithoutRescanning) {
+  struct Case {
+    std::string_view text, from, to, expected;
+  };
+  const Case cases[] = {
+      {"A__B", "__", "/", "A/B"},          {"A___B", "__", "/", "A/_B"},
+      {"A____B", "__", "/", "A//B"},       {"A/_B", "/", "__", "A___B"},
+      {"////", "//", "/", "//"},           {"", "__", "/", ""},
+      {"no match", "__", "/", "no match"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::string(c.text));
+    EXPECT_EQ(ReplaceAll(c.text, c.from, c.to), c.expected);
+  }
+}
+
+TEST(Utf16, LengthCountsCodeUnitsAndSurvivesMalformedInput) {
+  EXPECT_EQ(Utf16Length("abc"), 3u);
+  EXPECT_EQ(Utf16Length("\xE6\x97\xA5\xE6\x9C\xAC"), 2u);  // two kanji
+  EXPECT_EQ(Utf16Length("\xF0\x9F\x98\x80"), 2u);          // one emoji, a surrogate pair
+  EXPECT_EQ(Utf16Length("\xFF\xFE"), 2u);                  // each bad byte is one U+FFFD
+  EXPECT_EQ(Utf16Length("\xE6\x97"), 2u);                  // truncated sequence
+  EXPECT_EQ(Utf16Length("\xED\xA0\x80"), 3u);              // encoded surrogate is malformed
+}
+
+TEST(Utf16, RoundTripsAndReplacesUnpairedSurrogates) {
+  const std::string text = "Gr\xC3\xBC\xC3\x9F \xE6\x97\xA5 \xF0\x9F\x98\x80";
+  EXPECT_EQ(Utf16ToUtf8(Utf8ToUtf16(text)), text);
+  EXPECT_EQ(Utf16ToUtf8(std::u16string(1, u'\xD800')), "\xEF\xBF\xBD");
+  EXPECT_EQ(Utf16ToUtf8(u"a\xDC00"
+                        "b"),
+            "a\xEF\xBF\xBD"
+            "b");
+  EXPECT_EQ(Utf8ToUtf16("\xC0\xAF"), u"\xFFFD\xFFFD");  // overlong "/" is no separator
+}
+
+TEST(AsciiCase, FoldsOnlyAsciiLetters) {
+  EXPECT_TRUE(EqualsIgnoringAsciiCase("Cp_Netg", "CP_NETG"));
+  EXPECT_FALSE(EqualsIgnoringAsciiCase("opeg ", "opeg"));
+  EXPECT_EQ(ToLowerAscii("Ab C/\xC3\x84"), "ab c/\xC3\x84");
+  EXPECT_EQ(TrimAsciiWhitespace(" \t\r\nx y\n "), "x y");
+  EXPECT_EQ(TrimAsciiWhitespace(" \n "), "");
+}
+
+}  // namespace
+}  // namespace orlix

@@ -1,0 +1,90 @@
+#include "platform/linux/linux_file_system.h"
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+
+#include "fixtures/fake_machine.h"
+
+namespace orlix {
+namespace {
+
+using test::TempDir;
+
+TEST(Pattern, MatchesAsTheWindowsFinderDoes) {
+  struct Case {
+    std::string_view pattern;
+    std::string name;
+    bool matches;
+  };
+  const Case cases[] = {
+      {"*", "anything", true},
+      {"*.pdf", "Guide.PDF", true},
+      {"*.pdf", "guide.pdf.txt", false},
+      {"g?ide.pdf", "guide.pdf", true},
+      {"g?ide.pdf", "gide.pdf", false},
+      {"a*b*c", "aXXbYYc", true},
+      {"a*b*c", "aXXbYY", false},
+      {"manual?", "manual", true},  // trailing ? may be empty
+      {"[ab].pdf", "a.pdf", false},
+      {"[ab].pdf", "[AB].pdf", true},  // no bracket classes
+      {"*a*a*a*a*a*b", std::string(200, 'a'), false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::string(c.pattern) + " ~ " + c.name);
+    EXPECT_EQ(MatchesPattern(c.pattern, c.name), c.matches);
+  }
+}
+
+TEST(ResolvePath, ComponentsMatchIgnoringCaseAndTheExactNameWins) {
+  TempDir dir;
+  test::MakeFolders(dir / "Prod/OPEG/JA");
+  test::MakeFolders(dir / "Prod/OPEG/ja");
+  test::MakeFolders(dir / "Prod/useg/Ja");
+  test::WriteFile(dir / "Prod/useg/Ja/manuinfo.xml", "");
+  struct Case {
+    std::string relative, expected;
+  };
+  const Case cases[] = {
+      {"Prod/OPEG/ja", "Prod/OPEG/ja"},  // exact wins over JA
+      {"prod/opeg/JA", "Prod/OPEG/JA"},
+      {"prod/opeg/jA", "Prod/OPEG/JA"},  // first in byte order among the others
+      {"PROD/USEG/JA/MANUINFO.XML", "Prod/useg/Ja/manuinfo.xml"},
+      {"Prod/missing/ja", "Prod/missing/ja"},  // unmatched components stay as written
+      {"Prod/./OPEG/../useg", "Prod/./OPEG/../useg"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.relative);
+    EXPECT_EQ(ResolvePathIgnoringCase(dir / c.relative), dir / c.expected);
+  }
+}
+
+TEST(LinuxFileSystem, ReadsOnlyRegularFilesAndHonoursTheLinkRule) {
+  TempDir dir;
+  const LinuxFileSystem files;
+  test::WriteFile(dir / "file.txt", "0123456789");
+  std::filesystem::create_symlink(dir / "file.txt", dir / "link.txt");
+  EXPECT_EQ(files.ReadFile(dir / "file.txt", 4, Links::Follow), "0123");
+  EXPECT_EQ(files.ReadFile(dir / "link.txt", 100, Links::Follow), "0123456789");
+  EXPECT_EQ(files.ReadFile(dir / "link.txt", 100, Links::DontFollow), std::nullopt);
+  EXPECT_EQ(files.ReadFile(dir.path(), 100, Links::Follow), std::nullopt);
+  EXPECT_EQ(files.ReadFile("/dev/zero", 100, Links::Follow), std::nullopt);
+  EXPECT_EQ(files.ReadFile(dir / "missing", 100, Links::Follow), std::nullopt);
+}
+
+TEST(LinuxFileSystem, SharedFileIsCreatedOnceAndNeverThroughALink) {
+  TempDir dir;
+  const LinuxFileSystem files;
+  EXPECT_TRUE(files.CreateSharedFile(dir / "log"));
+  EXPECT_FALSE(files.CreateSharedFile(dir / "log"));
+  std::filesystem::create_symlink(dir / "elsewhere", dir / "dangling");
+  EXPECT_FALSE(files.CreateSharedFile(dir / "dangling"));
+  EXPECT_FALSE(std::filesystem::exists(dir / "elsewhere"));
+  EXPECT_FALSE(files.RewriteFile(dir / "dangling", "x"));
+  EXPECT_FALSE(std::filesystem::exists(dir / "elsewhere"));
+  EXPECT_FALSE(files.RewriteFile(dir / "missing", "x"));
+  EXPECT_FALSE(std::filesystem::exists(dir / "missing"));
+}
+
+}  // namespace
+}  // namespace orlix

@@ -1,0 +1,204 @@
+#include "startup/products.h"
+
+#include <gtest/gtest.h>
+#include <sys/stat.h>
+
+#include <filesystem>
+
+#include "fixtures/fake_machine.h"
+
+namespace orlix {
+namespace {
+
+using test::FakeMachine;
+
+void AddProductWithManuals(const FakeMachine& machine, const std::string& name,
+                           const std::string& language = "EN") {
+  machine.RegisterProduct(name);
+  machine.AddCatalogue(name, "opeg", language);
+}
+
+TEST(Products, NameForms) {
+  struct Case {
+    std::string_view input, display, keyName, url;
+  };
+  const Case cases[] = {
+      {"A__B", "A/B", "A__B", "a__b"},
+      {"A___B", "A/_B", "A___B", "a___b"},
+      {"A____B", "A//B", "A____B", "a____b"},
+      {"A/_B", "A/_B", "A___B", "a___b"},
+      {"XP-100__200 Series", "XP-100/200 Series", "XP-100__200 Series", "xp-100__200_series"},
+      {"Ab C/D", "Ab C/D", "Ab C__D", "ab_c__d"},
+      {"\xC3\x84rger", "\xC3\x84rger", "\xC3\x84rger", "\xC3\x84rger"},  // only ASCII is lowered
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::string(c.input));
+    EXPECT_EQ(DisplayForm(c.input), c.display);
+    EXPECT_EQ(KeyNameForm(c.input), c.keyName);
+    EXPECT_EQ(UrlForm(c.input), c.url);
+  }
+  // The selection dialog lists the display form and gives back the key name.
+  EXPECT_EQ(KeyNameForm(DisplayForm("XP-100__200 Series")), "XP-100__200 Series");
+}
+
+TEST(Products, EnumerationListsProductsWithManualsInRegistryOrder) {
+  FakeMachine machine;
+  for (const char* name : {"b-series", "A_B", "AB", "Zeta", "ab"})
+    AddProductWithManuals(machine, name);
+  machine.RegisterProduct("Middle");  // no catalogue in EN
+  machine.AddCatalogue("Middle", "opeg", "FR");
+  test::WriteFile(machine.StoreFolder() + "/a-file", "");  // files are no products
+  std::filesystem::create_directory_symlink(machine.root() + "/linked",
+                                            machine.StoreFolder() + "/Linked");
+  test::MakeFolders(machine.root() + "/linked");
+  machine.AddCatalogue("Linked", "useg", "EN");
+  const std::vector<std::string> expected = {"AB", "ab", "A_B", "b-series", "Linked", "Zeta"};
+  EXPECT_EQ(EnumerateProducts(machine.services(), "EN"), expected);
+  EXPECT_EQ(EnumerateProducts(machine.services(), "FR"), std::vector<std::string>{"Middle"});
+}
+
+TEST(Products, ThreeProductsWhoseMiddleOneLacksTheLanguage) {
+  FakeMachine machine;
+  AddProductWithManuals(machine, "XP-100");
+  AddProductWithManuals(machine, "XP-200", "FR");
+  AddProductWithManuals(machine, "XP-300");
+  EXPECT_EQ(EnumerateProducts(machine.services(), "EN"),
+            (std::vector<std::string>{"XP-100", "XP-300"}));
+}
+
+TEST(Products, NoStoreListsNothing) {
+  FakeMachine machine;
+  std::filesystem::remove_all(machine.root() + "/etc");
+  EXPECT_TRUE(EnumerateProducts(machine.services(), "EN").empty());
+  EXPECT_FALSE(IsProductRegistered(machine.services(), "XP-100"));
+}
+
+TEST(Products, RegistrationAcceptsOnlyKeyNames) {
+  FakeMachine machine;
+  machine.RegisterProduct("XP-100");
+  test::MakeFolders(machine.root() + "/etc/opt/ORLIX/elsewhere");
+  struct Case {
+    std::string name;
+    bool registered;
+  };
+  const Case cases[] = {
+      {"XP-100", true},   {"xp-100", true},  // the store, like the registry, ignores letter case
+      {"", false},        {".", false},
+      {"..", false},      {"../elsewhere", false},
+      {"XP-100/", false}, {std::string("XP-100\0x", 8), false},
+      {"XP-200", false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    EXPECT_EQ(IsProductRegistered(machine.services(), c.name), c.registered);
+  }
+}
+
+TEST(Products, EnsureFolder) {
+  FakeMachine machine;
+  const Services& services = machine.services();
+  const std::string base = machine.root() + "/data";
+  test::MakeFolders(base);
+  test::WriteFile(base + "/a-file", "");
+  EXPECT_TRUE(EnsureFolder(services, base + "/new"));
+  EXPECT_TRUE(std::filesystem::is_directory(base + "/new"));
+  EXPECT_TRUE(EnsureFolder(services, base + "/new/"));    // exists already
+  EXPECT_TRUE(EnsureFolder(services, base + "/x/y/z/"));  // the whole chain
+  EXPECT_TRUE(std::filesystem::is_directory(base + "/x/y/z"));
+  EXPECT_FALSE(EnsureFolder(services, base + "/a-file"));
+  EXPECT_FALSE(EnsureFolder(services, base + "/a-file/below"));
+  EXPECT_FALSE(EnsureFolder(services, ""));
+}
+
+TEST(ProductLog, FirstWriteCreatesTheFolderChainAndASharedFile) {
+  FakeMachine machine;
+  std::filesystem::remove_all(machine.root() + "/var/opt");
+  test::MakeFolders(machine.root() + "/var/opt");
+  const mode_t previous = ::umask(022);
+  WriteProductLog(machine.services(), "XP-100__200 Series");
+  ::umask(previous);
+  EXPECT_EQ(test::ReadWholeFile(machine.ProductLogPath()), "XP-100__200 Series");
+  struct stat info {};
+  ASSERT_EQ(::stat(machine.ProductLogPath().c_str(), &info), 0);
+  EXPECT_EQ(info.st_mode & 0777, 0666u);  // every local user may rewrite it
+}
+
+TEST(ProductLog, RewritesInPlaceAndKeepsPermissions) {
+  FakeMachine machine;
+  test::WriteFile(machine.ProductLogPath(), "A much longer earlier name\r\nsecond line");
+  ::chmod(machine.ProductLogPath().c_str(), 0640);
+  struct stat before {};
+  ASSERT_EQ(::stat(machine.ProductLogPath().c_str(), &before), 0);
+  WriteProductLog(machine.services(), "XP");
+  struct stat after {};
+  ASSERT_EQ(::stat(machine.ProductLogPath().c_str(), &after), 0);
+  EXPECT_EQ(test::ReadWholeFile(machine.ProductLogPath()), "XP");
+  EXPECT_EQ(after.st_ino, before.st_ino);
+  EXPECT_EQ(after.st_mode & 0777, 0640u);
+}
+
+TEST(ProductLog, Reading) {
+  struct Case {
+    const char* name;
+    std::optional<std::string> content;  // no file when unset
+    std::optional<std::string> expected;
+  };
+  const Case cases[] = {
+      {"missing", std::nullopt, std::nullopt},
+      {"empty", "", ""},
+      {"CR LF and a second line", "XP-100\r\nXP-200\n", "XP-100"},
+      {"LF only", "XP-100\nXP-200", "XP-100"},
+      {"no line end", "XP-100", "XP-100"},
+      {"lone CR stays", "XP\r100", "XP\r100"},
+      {"bytes as they are", "\xC3\x84rger\n", "\xC3\x84rger"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    FakeMachine machine;
+    if (c.content)
+      test::WriteFile(machine.ProductLogPath(), *c.content);
+    EXPECT_EQ(ReadProductLog(machine.services()), c.expected);
+  }
+}
+
+TEST(ProductLog, RoundTripsAKeyName) {
+  FakeMachine machine;
+  WriteProductLog(machine.services(), "XP-100__200 Series");
+  EXPECT_EQ(ReadProductLog(machine.services()), "XP-100__200 Series");
+}
+
+TEST(ProductLog, SymbolicLinkAtTheLogsPathIsNeverFollowed) {
+  FakeMachine machine;
+  const std::string target = machine.root() + "/victim.txt";
+  test::WriteFile(target, "precious");
+  test::MakeFolders(std::filesystem::path(machine.ProductLogPath()).parent_path().string());
+  std::filesystem::create_symlink(target, machine.ProductLogPath());
+  WriteProductLog(machine.services(), "XP-100");
+  EXPECT_EQ(test::ReadWholeFile(target), "precious");
+  EXPECT_EQ(ReadProductLog(machine.services()), std::nullopt);
+}
+
+TEST(ProductLog, LogThatIsNoRegularFileIsLeftAlone) {
+  FakeMachine machine;
+  test::MakeFolders(machine.ProductLogPath());  // a folder in its place
+  WriteProductLog(machine.services(), "XP-100");
+  EXPECT_TRUE(std::filesystem::is_directory(machine.ProductLogPath()));
+  EXPECT_EQ(ReadProductLog(machine.services()), std::nullopt);
+  // A FIFO would block a plain open for ever.
+  FakeMachine other;
+  test::MakeFolders(std::filesystem::path(other.ProductLogPath()).parent_path().string());
+  ASSERT_EQ(::mkfifo(other.ProductLogPath().c_str(), 0666), 0);
+  WriteProductLog(other.services(), "XP-100");
+  EXPECT_EQ(ReadProductLog(other.services()), std::nullopt);
+}
+
+TEST(ProductLog, FolderThatCantBeCreatedLeavesNothing) {
+  FakeMachine machine;
+  test::WriteFile(machine.root() + "/var/opt/ORLIX", "a file where the folder belongs");
+  WriteProductLog(machine.services(), "XP-100");
+  EXPECT_EQ(test::ReadWholeFile(machine.root() + "/var/opt/ORLIX"),
+            "a file where the folder belongs");
+}
+
+}  // namespace
+}  // namespace orlix
