@@ -4,6 +4,7 @@
 #include <string_view>
 #include <vector>
 
+#include "catalogue/localized_texts.h"
 #include "platform/linux/linux_platform.h"
 #include "platform/user_locale.h"
 #include "startup/command_line.h"
@@ -26,6 +27,8 @@ int main(int argc, char** argv) {
       orlix::ResolveLanguage(commandLine.GetLanguageValue(), services.locale.DefaultLcid());
   if (!language)
     return 0;
+  const std::vector<std::string> texts = orlix::LoadLocalizedTexts(services, *language);
+  static_cast<void>(texts);
   static_cast<void>(orlix::EnumerateProducts(services, *language));
   return 0;
 }

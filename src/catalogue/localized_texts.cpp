@@ -1,0 +1,99 @@
+#include "catalogue/localized_texts.h"
+
+#include <memory>
+#include <optional>
+
+#include "catalogue/folders.h"
+#include "catalogue/pe_string_table.h"
+#include "common/text.h"
+#include "platform/file_system.h"
+#include "platform/paths.h"
+#include "platform/xml_document.h"
+
+namespace orlix {
+
+namespace {
+
+// Larger files are no resource library of ours; reading one whole would only
+// cost memory.
+constexpr std::size_t kLibraryByteLimit = std::size_t{64} << 20;
+// LoadStringW's buffer: a text keeps at most 1023 code units.
+constexpr std::size_t kStringBufferChars = 1024;
+// The resource block of a language that is not in the list: "EN".
+constexpr int kFallbackPosition = 2;
+
+std::optional<PeStringTable> LoadLibraryTable(const Services& services, const std::string& path) {
+  const std::optional<std::string> bytes =
+      services.files.ReadFile(path, kLibraryByteLimit + 1, Links::Follow);
+  if (!bytes || bytes->size() > kLibraryByteLimit)
+    return std::nullopt;
+  return PeStringTable::Parse(*bytes);
+}
+
+std::vector<std::string> DefaultTexts() {
+  std::vector<std::string> texts;
+  texts.reserve(kLocalizedTextCount);
+  for (int n = 0; n < kLocalizedTextCount; ++n)
+    texts.emplace_back(DefaultText(n));
+  return texts;
+}
+
+}  // namespace
+
+int LocalizedStringId(std::string_view languageCode, int textNumber,
+                      std::span<const std::string_view> languageList) {
+  int position = kFallbackPosition;
+  for (std::size_t i = 0; i < languageList.size(); ++i) {
+    if (EqualsIgnoringAsciiCase(languageCode, languageList[i])) {
+      position = static_cast<int>(i) + 1;
+      break;
+    }
+  }
+  return 1000 * position + textNumber;
+}
+
+std::string_view DefaultText(int textNumber) {
+  switch (textNumber) {
+    case 2:
+      return "ORLIX Manuals";
+    case 14:
+      return "No manual available.";
+    default:
+      return {};
+  }
+}
+
+std::vector<std::string> LoadLocalizedTexts(const Services& services,
+                                            std::string_view languageCode) {
+  const std::string folder = GetProgramFolder(services);
+  const std::string xmlPath = folder + kPathSeparator + "LOCALIZE.XML";
+  const std::string libraryPath = folder + kPathSeparator + "LOCALIZE.DLL";
+
+  std::vector<std::string> texts;
+  texts.reserve(kLocalizedTextCount);
+
+  // A loadable library is the whole answer, even where it lacks a text.
+  if (const std::optional<PeStringTable> table = LoadLibraryTable(services, libraryPath)) {
+    for (int n = 0; n < kLocalizedTextCount; ++n) {
+      const std::u16string units =
+          table->Load(LocalizedStringId(languageCode, n), kStringBufferChars);
+      // The text is what the buffer holds up to its first NUL.
+      texts.push_back(Utf16ToUtf8(std::u16string_view(units).substr(0, units.find(u'\0'))));
+    }
+    return texts;
+  }
+
+  const std::unique_ptr<XmlDocument> document = services.xml.Load(xmlPath);
+  if (!document)
+    return DefaultTexts();
+  const XmlElement& root = document->Root();
+  for (int n = 0; n < kLocalizedTextCount; ++n) {
+    const XmlElement* text = root.FirstDescendant("STR" + std::to_string(n));
+    if (text != nullptr)
+      text = text->FirstDescendant(languageCode);
+    texts.push_back(text != nullptr ? text->Text() : std::string(DefaultText(n)));
+  }
+  return texts;
+}
+
+}  // namespace orlix

@@ -1,0 +1,1 @@
+# An image with code and import sections but no resources.
