@@ -181,4 +181,18 @@ std::string Utf16ToUtf8(std::u16string_view utf16) {
   return out;
 }
 
+std::wstring Utf8ToWide(std::string_view utf8) {
+  std::wstring out;
+  out.reserve(utf8.size());
+  if constexpr (sizeof(wchar_t) == 2) {
+    for (const char16_t unit : Utf8ToUtf16(utf8))
+      out.push_back(static_cast<wchar_t>(unit));
+  } else {
+    std::size_t pos = 0;
+    while (pos < utf8.size())
+      out.push_back(static_cast<wchar_t>(DecodeUtf8(utf8, pos)));
+  }
+  return out;
+}
+
 }  // namespace orlix

@@ -29,4 +29,8 @@ namespace orlix {
 // Unpaired surrogates become U+FFFD.
 [[nodiscard]] std::string Utf16ToUtf8(std::u16string_view utf16);
 
+// Text for calls that take wchar_t strings: UTF-16 where wchar_t has 16 bits
+// (Windows), UTF-32 where it has 32 (Linux).
+[[nodiscard]] std::wstring Utf8ToWide(std::string_view utf8);
+
 }  // namespace orlix

@@ -3,8 +3,12 @@
 namespace orlix {
 
 class FileSystem;
+class LibraryLoader;
 class MachineFolders;
 class ProductStore;
+class Shell;
+class SystemInfo;
+class UserFiles;
 class UserLocale;
 class XmlParser;
 
@@ -16,6 +20,10 @@ struct Services {
   const ProductStore& products;
   const UserLocale& locale;
   const XmlParser& xml;
+  const Shell& shell;
+  const LibraryLoader& libraries;
+  const SystemInfo& system;
+  const UserFiles& userFiles;
 };
 
 }  // namespace orlix

@@ -41,6 +41,20 @@ TEST(Utf16, RoundTripsAndReplacesUnpairedSurrogates) {
   EXPECT_EQ(Utf8ToUtf16("\xC0\xAF"), u"\xFFFD\xFFFD");  // overlong "/" is no separator
 }
 
+TEST(Utf16, WideTextKeepsEveryCharacterAndReplacesMalformedBytes) {
+  // Wide literals are encoded for this platform's wchar_t, so these hold for
+  // 16-bit and 32-bit wide characters alike.
+  EXPECT_EQ(Utf8ToWide("XP-100 Series"), L"XP-100 Series");
+  EXPECT_EQ(Utf8ToWide("Gr\xC3\xBC \xE6\x97\xA5 \xF0\x9F\x98\x80"), L"Gr\u00FC \u65E5 \U0001F600");
+  EXPECT_EQ(Utf8ToWide("a\xFF"
+                       "b\xE6\x97"),
+            L"a\uFFFD"
+            "b\uFFFD\uFFFD");
+  EXPECT_EQ(Utf8ToWide("\xED\xA0\x80"), L"\uFFFD\uFFFD\uFFFD");
+  EXPECT_EQ(Utf8ToWide("\xF0\x9F\x98\x80").size(), sizeof(wchar_t) == 2 ? 2u : 1u);
+  EXPECT_EQ(Utf8ToWide(""), L"");
+}
+
 TEST(AsciiCase, FoldsOnlyAsciiLetters) {
   EXPECT_TRUE(EqualsIgnoringAsciiCase("Cp_Netg", "CP_NETG"));
   EXPECT_FALSE(EqualsIgnoringAsciiCase("opeg ", "opeg"));

@@ -3,11 +3,15 @@
 #include <cstdlib>
 #include <optional>
 
+#include "platform/linux/dl_library_loader.h"
+#include "platform/linux/gio_shell.h"
 #include "platform/linux/icu_locale.h"
 #include "platform/linux/libxml_parser.h"
 #include "platform/linux/linux_file_system.h"
 #include "platform/linux/linux_machine_folders.h"
 #include "platform/linux/linux_product_store.h"
+#include "platform/linux/linux_system_info.h"
+#include "platform/linux/linux_user_files.h"
 
 namespace orlix {
 
@@ -23,7 +27,12 @@ std::string Variable(const char* name) {
 LinuxPlatformOptions OptionsFromEnvironment() {
   LinuxPlatformOptions options;
   options.sysroot = Variable("ORLIX_SYSROOT");
-  options.locale = {Variable("LC_ALL"), Variable("LC_MESSAGES"), Variable("LANG")};
+  options.locale = {Variable("LC_ALL"), Variable("LC_MESSAGES"), Variable("LANG"),
+                    Variable("LC_CTYPE")};
+  options.xdgRuntimeDir = Variable("XDG_RUNTIME_DIR");
+  options.tmpDir = Variable("TMPDIR");
+  options.redirectorHost = Variable("ORLIX_REDIRECTOR_HOST");
+  options.downloadHost = Variable("ORLIX_DOWNLOAD_HOST");
   return options;
 }
 
@@ -32,13 +41,21 @@ struct LinuxPlatform::Parts {
       : folders(options.sysroot, options.programLink),
         products(folders.ProductStoreFolder()),
         locale(MakeIcuUserLocale(options.locale)),
-        services{files, folders, products, *locale, xml} {}
+        shell(MakeGioShell()),
+        libraries(MakeDlLibraryLoader(folders)),
+        system(MakeLinuxSystemInfo(folders, {options.redirectorHost, options.downloadHost})),
+        userFiles(MakeLinuxUserFiles({options.xdgRuntimeDir, options.tmpDir, options.locale})),
+        services{files, folders, products, *locale, xml, *shell, *libraries, *system, *userFiles} {}
 
   LinuxFileSystem files;
   LinuxMachineFolders folders;
   LinuxProductStore products;
   std::unique_ptr<UserLocale> locale;
   LibxmlParser xml;
+  std::unique_ptr<Shell> shell;
+  std::unique_ptr<LibraryLoader> libraries;
+  std::unique_ptr<SystemInfo> system;
+  std::unique_ptr<UserFiles> userFiles;
   Services services;
 };
 

@@ -12,6 +12,7 @@ struct LocaleVariables {
   std::string lcAll;
   std::string lcMessages;
   std::string lang;
+  std::string lcCtype;  // names the narrow encoding, with LC_ALL and LANG
 };
 
 struct LinuxPlatformOptions {
@@ -20,9 +21,15 @@ struct LinuxPlatformOptions {
   // The link that names the running program.
   std::string programLink = "/proc/self/exe";
   LocaleVariables locale;
+  std::string xdgRuntimeDir;
+  std::string tmpDir;
+  // Empty: the build's defaults.
+  std::string redirectorHost;
+  std::string downloadHost;
 };
 
-// Reads ORLIX_SYSROOT and the locale variables.
+// Reads ORLIX_SYSROOT, the locale variables, the temporary folders and the
+// ORLIX_REDIRECTOR_HOST and ORLIX_DOWNLOAD_HOST overrides.
 [[nodiscard]] LinuxPlatformOptions OptionsFromEnvironment();
 
 // Owns the Linux implementation of every service and hands the core its set.

@@ -1,0 +1,183 @@
+// The GIO shell against real GIO on a desktop of the test's own, alone and
+// under OpenManual.
+#include "platform/linux/gio_shell.h"
+
+#include <gmock/gmock.h>
+#include <gtest/gtest.h>
+
+#include <fstream>
+#include <string>
+#include <vector>
+
+#include "desktop.h"
+#include "fixtures/fake_machine.h"
+#include "fixtures/recording_shell.h"
+#include "opening/open_manual.h"
+
+namespace orlix {
+namespace {
+
+using test::Arguments;
+using test::Desktop;
+using test::FakeMachine;
+using test::NulFields;
+using test::ReadWholeFile;
+using test::RecordingShell;
+using test::ShellRequest;
+using test::WriteFile;
+using ::testing::ElementsAre;
+using ::testing::IsEmpty;
+
+TEST(GioShell, FileOpensWithTheDefaultApplicationOfItsType) {
+  struct Case {
+    std::string file;     // created
+    std::string request;  // handed to the shell
+  };
+  const Case cases[] = {
+      {"Manual Folder/EN/User Guide.pdf", "Manual Folder/EN/User Guide.pdf"},
+      {"Handb\xC3\xBC"
+       "cher/Gu\xC3\xAD"
+       "a & Co.pdf",
+       "Handb\xC3\xBC"
+       "cher/Gu\xC3\xAD"
+       "a & Co.pdf"},
+      // Names match ignoring case, as the catalogue reader found them.
+      {"Manual Folder/en/User Guide.PDF", "manual folder/EN/user guide.pdf"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.request);
+    const Desktop desktop;
+    WriteFile(desktop.path(c.file), "%PDF-1.4\n%%EOF\n");
+
+    EXPECT_EQ(desktop.Open(desktop.path(c.request), ShellUi::Forbidden), ShellOutcome::Opened);
+
+    EXPECT_THAT(desktop.WaitForLaunch(), ElementsAre(Arguments{"pdf", desktop.path(c.file)}));
+  }
+}
+
+TEST(GioShell, WebAddressOpensWithTheHandlerOfItsScheme) {
+  const std::string_view addresses[] = {
+      "http://redirect.test/qmt_pubs/redirect2.php?model=a&b_\xC3\x84rger&type=ug"
+      "&lang=fran\xC3\xA7"
+      "ais&filename=gu\xC3\xAD"
+      "a.pdf&LGW=0x409",
+      "https://download.test/qmt_cp_pubs/xp-100//en/a__b.pdf",
+      "HTTP://redirect.test/qmt_pubs/redirect3.php?LG2=EN&OSC=WS&MKN=&PINF=support",
+  };
+  for (std::string_view address : addresses) {
+    SCOPED_TRACE(std::string(address));
+    const Desktop desktop;
+
+    EXPECT_EQ(desktop.Open(address, ShellUi::Allowed), ShellOutcome::Opened);
+
+    EXPECT_THAT(desktop.WaitForLaunch(), ElementsAre(Arguments{"web", std::string(address)}));
+  }
+}
+
+TEST(GioShell, AnythingButAnExistingFileFails) {
+  const Desktop desktop;
+  WriteFile(desktop.path("EN/guide.pdf"), "%PDF-1.4\n%%EOF\n");
+  const std::string cases[] = {
+      desktop.path("EN/missing.pdf"),
+      desktop.path("EN"),
+      // A catalogue without a file name names its folder.
+      desktop.path("EN/"),
+      // Only http and https are addresses; the rest are paths that don't exist.
+      "file://" + desktop.path("EN/guide.pdf"),
+      "ftp://example.test/guide.pdf",
+      "",
+      desktop.path("EN/guide.pdf") + std::string(1, '\0') + "x",
+  };
+  for (const std::string& target : cases) {
+    SCOPED_TRACE(target);
+    EXPECT_EQ(desktop.Open(target, ShellUi::Forbidden), ShellOutcome::Failed);
+  }
+  EXPECT_THAT(desktop.Launches(), IsEmpty());
+}
+
+// OpenManual on a fake machine with the real shell; the requests it made.
+std::vector<ShellRequest> OpenManualInChild(const Desktop& desktop, FakeMachine& machine,
+                                            std::string_view product, std::string_view key) {
+  const std::string requestsFile = machine.root() + "/shell-requests";
+  const int code = desktop.InChild([&] {
+    const Services& services = machine.services();
+    const RecordingShell shell(services.shell);
+    const Services recorded = test::WithShell(services, shell);
+    CZindraDlg window(recorded);
+    window.catalogue.productFolder = std::string(product);
+    window.catalogue.languageCode = "EN";
+    OpenManual(window, key);
+    std::ofstream out(requestsFile, std::ios::binary);
+    for (const ShellRequest& request : shell.requests())
+      out << request.target << '\0' << (request.ui == ShellUi::Allowed ? "Allowed" : "Forbidden")
+          << '\0';
+    return out.good() ? 0 : 1;
+  });
+  EXPECT_EQ(code, 0);
+  std::vector<ShellRequest> requests;
+  const std::vector<std::string> fields = NulFields(ReadWholeFile(requestsFile));
+  for (std::size_t i = 0; i + 1 < fields.size(); i += 2)
+    requests.push_back(
+        {fields[i], fields[i + 1] == "Allowed" ? ShellUi::Allowed : ShellUi::Forbidden});
+  return requests;
+}
+
+TEST(GioShell, OpenManualHandsTheManualsPathToItsApplication) {
+  struct Case {
+    std::string fileName;  // as the catalogue names it
+    std::string onDisk;    // where that is
+  };
+  const Case cases[] = {
+      {"XP100 User Guide.pdf", "XP100 User Guide.pdf"},
+      // Still a name in the category folder, never an address.
+      {"http://guide.pdf", "http:/guide.pdf"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.fileName);
+    const Desktop desktop;
+    FakeMachine machine;
+    machine.AddCatalogue("XP 100 Series", "useg", "EN", {.fileName = c.fileName});
+    machine.AddManualFile("XP 100 Series", "useg", "EN", c.onDisk);
+    const std::string folder = machine.CategoryFolder("XP 100 Series", "useg", "EN") + "/";
+
+    EXPECT_THAT(OpenManualInChild(desktop, machine, "XP 100 Series", "useg"),
+                ElementsAre(ShellRequest{folder + c.fileName, ShellUi::Forbidden}));
+
+    EXPECT_THAT(desktop.WaitForLaunch(), ElementsAre(Arguments{"pdf", folder + c.onDisk}));
+  }
+}
+
+TEST(GioShell, FileWithoutApplicationGetsOneMoreAttemptAndNoAddress) {
+  const Desktop desktop({.pdfRecorder = false});
+  FakeMachine machine;
+  machine.AddCatalogue("XP-100", "opeg", "EN");
+  machine.AddManualFile("XP-100", "opeg", "EN", "manual.pdf");
+  const std::string manual = machine.CategoryFolder("XP-100", "opeg", "EN") + "/manual.pdf";
+
+  EXPECT_EQ(desktop.Open(manual, ShellUi::Forbidden), ShellOutcome::NoAssociation);
+  // Without a desktop portal the further attempt is a plain one.
+  EXPECT_EQ(desktop.Open(manual, ShellUi::Allowed), ShellOutcome::NoAssociation);
+  EXPECT_THAT(OpenManualInChild(desktop, machine, "XP-100", "opeg"),
+              ElementsAre(ShellRequest{manual, ShellUi::Forbidden},
+                          ShellRequest{manual, ShellUi::Allowed}));
+  EXPECT_THAT(desktop.Launches(), IsEmpty());
+}
+
+TEST(GioShell, MissingManualOpensTheOnlineAddress) {
+  const Desktop desktop;
+  FakeMachine machine;
+  machine.options().downloadHost = "download.test";
+  machine.AddCatalogue("XP-100", "cp_opeg", "EN", {.fileName = "Guide \xC3\xA9t\xC3\xA9.pdf"});
+  const std::string address =
+      "http://download.test/qmt_cp_pubs/xp-100/og/en/guide_\xC3\xA9t\xC3\xA9.pdf";
+
+  const std::vector<ShellRequest> requests =
+      OpenManualInChild(desktop, machine, "XP-100", "cp_opeg");
+
+  ASSERT_EQ(requests.size(), 2u);
+  EXPECT_EQ(requests[1], (ShellRequest{address, ShellUi::Allowed}));
+  EXPECT_THAT(desktop.WaitForLaunch(), ElementsAre(Arguments{"web", address}));
+}
+
+}  // namespace
+}  // namespace orlix

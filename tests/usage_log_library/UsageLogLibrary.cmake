@@ -1,0 +1,37 @@
+# The test usage-log library, libutally7.so, which journals every call, and a
+# second build of it that lacks SetLogValue. Tests copy one of them into a
+# fake machine's program folder; they find them through
+# ORLIX_TEST_USAGE_LIBRARY and ORLIX_TEST_USAGE_LIBRARY_NO_SET_VALUE.
+set(usage_log_output_dir ${CMAKE_CURRENT_BINARY_DIR}/usage_log_library)
+
+function(orlix_usage_log_library target output_name)
+  add_library(${target} MODULE ${CMAKE_CURRENT_LIST_DIR}/usage_log_library.cpp)
+  set_target_properties(${target} PROPERTIES
+    PREFIX "lib"
+    OUTPUT_NAME ${output_name}
+    LIBRARY_OUTPUT_DIRECTORY ${usage_log_output_dir})
+  orlix_warnings(${target})
+  # A GNU unique symbol (a function's static in an inline template) would keep
+  # the library loaded after dlclose, so a reinstalled copy would not start
+  # afresh.
+  target_compile_options(${target} PRIVATE $<$<CXX_COMPILER_ID:GNU>:-fno-gnu-unique>)
+endfunction()
+
+orlix_usage_log_library(orlix_test_usage_log utally7)
+orlix_usage_log_library(orlix_test_usage_log_no_set_value utally7-no-set-value)
+target_compile_definitions(orlix_test_usage_log_no_set_value PRIVATE
+  ORLIX_USAGE_LOG_WITHOUT_SET_LOG_VALUE)
+
+# The fixtures' install helper and every program that links them get the paths.
+target_compile_definitions(orlix_fixtures PUBLIC
+  ORLIX_TEST_USAGE_LIBRARY="$<TARGET_FILE:orlix_test_usage_log>"
+  ORLIX_TEST_USAGE_LIBRARY_NO_SET_VALUE="$<TARGET_FILE:orlix_test_usage_log_no_set_value>")
+add_dependencies(orlix_fixtures orlix_test_usage_log orlix_test_usage_log_no_set_value)
+
+# Every test program links the fixtures and so gets the paths; test_gio may
+# be defined later, elsewhere.
+foreach(area common startup catalogue opening window version platform gio)
+  if(TARGET test_${area})
+    add_dependencies(test_${area} orlix_test_usage_log orlix_test_usage_log_no_set_value)
+  endif()
+endforeach()

@@ -1,0 +1,306 @@
+#include "version/settings_reader.h"
+
+#include <gtest/gtest.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <filesystem>
+
+#include "common/text.h"
+#include "fixtures/fake_machine.h"
+
+namespace orlix {
+namespace {
+
+namespace fs = std::filesystem;
+using namespace std::string_view_literals;
+using test::FakeMachine;
+
+constexpr std::string_view kSignature = "\xEF\xBB\xBF";
+constexpr std::string_view kUtf16Mark = "\xFF\xFE";
+
+std::string Utf16Le(std::string_view utf8) {
+  std::string bytes;
+  for (const char16_t unit : Utf8ToUtf16(utf8)) {
+    bytes.push_back(static_cast<char>(unit & 0xFF));
+    bytes.push_back(static_cast<char>(unit >> 8));
+  }
+  return bytes;
+}
+
+mode_t ModeOf(const std::string& path) {
+  struct stat info {};
+  EXPECT_EQ(::lstat(path.c_str(), &info), 0) << path;
+  return info.st_mode & 07777;
+}
+
+class SettingsReaderTest : public ::testing::Test {
+ protected:
+  // A settings file of the machine.
+  std::string Write(std::string_view name, std::string_view content) {
+    const std::string path = machine_.root() + "/files/" + std::string(name);
+    test::WriteFile(path, content);
+    return path;
+  }
+  std::string Read(const std::string& path, std::string_view section = "Version",
+                   std::string_view key = "DriverVer") {
+    return ReadSettingsValue(machine_.services(), path, section, key);
+  }
+  std::string TempFolder() const { return machine_.root() + "/tmp"; }
+  std::string CopyPath() const { return TempFolder() + "/ORLIX/INITEMP/OSITEMP.OSI"; }
+
+  FakeMachine machine_;
+};
+
+TEST_F(SettingsReaderTest, Utf8WithSignatureIsReadThroughTheUtf16Copy) {
+  // Latin-1 as the narrow encoding: only the copy gives the "ü" back.
+  machine_.options().locale.lang = "de_DE.ISO-8859-1";
+  struct Case {
+    std::string label, lines;
+  };
+  const Case cases[] = {
+      {"CR LF", "[Version]\r\nDriverVer=04/01/2015,1.00\r\nName=Gr\xC3\xBC\xC3\x9F\r\n"},
+      {"empty line before the section",
+       "\r\n[Version]\r\nDriverVer=04/01/2015,1.00\r\n"
+       "Name=Gr\xC3\xBC\xC3\x9F"},
+      {"LF", "\n\n[Version]\nDriverVer=04/01/2015,1.00\nName=Gr\xC3\xBC\xC3\x9F\n"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.label);
+    const std::string path = Write("utf8.osi", std::string(kSignature) + c.lines);
+    EXPECT_EQ(Read(path), "04/01/2015,1.00");
+    EXPECT_EQ(Read(path, "Version", "Name"), "Gr\xC3\xBC\xC3\x9F");
+    EXPECT_TRUE(fs::is_regular_file(CopyPath()));
+  }
+}
+
+TEST_F(SettingsReaderTest, CopyHoldsEachLineEndedByCrLfInUtf16) {
+  struct Case {
+    std::string label, source, lines;
+  };
+  const Case cases[] = {
+      {"line ends of every kind",
+       "\xEF\xBB\xBF"
+       "a\nb\r\nc\rd",
+       "a\r\nb\r\nc\r\nd\r\n"},
+      {"empty lines kept", "\xEF\xBB\xBF\n\nx\n", "\r\n\r\nx\r\n"},
+      {"malformed UTF-8", "\xEF\xBB\xBFk=\xFF\n", "k=\xEF\xBF\xBD\r\n"},
+      {"no signature", "k=\xE2\x82\xAC", "k=\xE2\x82\xAC\r\n"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.label);
+    const std::optional<std::string> copy =
+        MakeUtf16Copy(machine_.services(), Write("source.osi", c.source));
+    ASSERT_EQ(copy, CopyPath());
+    EXPECT_EQ(test::ReadWholeFile(*copy), std::string(kUtf16Mark) + Utf16Le(c.lines));
+  }
+  // A source that can't be read leaves an empty copy, not the last one.
+  EXPECT_EQ(MakeUtf16Copy(machine_.services(), machine_.root() + "/files/missing.osi"), CopyPath());
+  EXPECT_EQ(test::ReadWholeFile(CopyPath()), kUtf16Mark);
+}
+
+TEST_F(SettingsReaderTest, CopyIsPrivateToTheUser) {
+  const std::string path = Write("utf8.osi", "\xEF\xBB\xBF[Version]\nDriverVer=1\n");
+  ASSERT_EQ(Read(path), "1");
+  EXPECT_EQ(ModeOf(TempFolder() + "/ORLIX"), 0700u);
+  EXPECT_EQ(ModeOf(TempFolder() + "/ORLIX/INITEMP"), 0700u);
+  EXPECT_EQ(ModeOf(CopyPath()), 0600u);
+}
+
+TEST_F(SettingsReaderTest, LinkAtTheCopysPathIsReplacedNotFollowed) {
+  const std::string victim = Write("victim.txt", "keep me");
+  test::MakeFolders(TempFolder() + "/ORLIX/INITEMP");
+  fs::permissions(TempFolder() + "/ORLIX", fs::perms::owner_all);
+  fs::permissions(TempFolder() + "/ORLIX/INITEMP", fs::perms::owner_all);
+  fs::create_symlink(victim, CopyPath());
+  EXPECT_EQ(Read(Write("utf8.osi", "\xEF\xBB\xBF[Version]\nDriverVer=2\n")), "2");
+  EXPECT_EQ(test::ReadWholeFile(victim), "keep me");
+  EXPECT_FALSE(fs::is_symlink(CopyPath()));
+}
+
+TEST_F(SettingsReaderTest, FolderThatIsNotTheUsersOwnMakesTheValueEmpty) {
+  const std::string source = Write("utf8.osi", "\xEF\xBB\xBF[Version]\nDriverVer=3\n");
+  const std::string elsewhere = machine_.root() + "/elsewhere";
+  struct Case {
+    std::string label;
+    void (*plant)(const std::string& temp, const std::string& elsewhere);
+  };
+  const Case cases[] = {
+      {"link at ORLIX",
+       [](const std::string& temp, const std::string& target) {
+         fs::create_symlink(target, temp + "/ORLIX");
+       }},
+      {"link at INITEMP",
+       [](const std::string& temp, const std::string& target) {
+         test::MakeFolders(temp + "/ORLIX");
+         fs::permissions(temp + "/ORLIX", fs::perms::owner_all);
+         fs::create_symlink(target, temp + "/ORLIX/INITEMP");
+       }},
+      {"ORLIX open to others",
+       [](const std::string& temp, const std::string&) {
+         test::MakeFolders(temp + "/ORLIX/INITEMP");
+         fs::permissions(temp + "/ORLIX", fs::perms::all);
+         fs::permissions(temp + "/ORLIX/INITEMP", fs::perms::owner_all);
+       }},
+      {"a file at INITEMP",
+       [](const std::string& temp, const std::string&) {
+         test::MakeFolders(temp + "/ORLIX");
+         fs::permissions(temp + "/ORLIX", fs::perms::owner_all);
+         test::WriteFile(temp + "/ORLIX/INITEMP", "");
+       }},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.label);
+    fs::remove_all(TempFolder() + "/ORLIX");
+    fs::remove_all(elsewhere);
+    test::MakeFolders(elsewhere);
+    c.plant(TempFolder(), elsewhere);
+    EXPECT_EQ(Read(source), "");
+    EXPECT_TRUE(fs::is_empty(elsewhere));
+  }
+}
+
+TEST_F(SettingsReaderTest, AnotherUsersFolderMakesTheValueEmpty) {
+  if (::geteuid() != 0)
+    GTEST_SKIP() << "needs to give a folder away";
+  const std::string source = Write("utf8.osi", "\xEF\xBB\xBF[Version]\nDriverVer=3\n");
+  test::MakeFolders(TempFolder() + "/ORLIX/INITEMP");
+  fs::permissions(TempFolder() + "/ORLIX", fs::perms::owner_all);
+  fs::permissions(TempFolder() + "/ORLIX/INITEMP", fs::perms::owner_all);
+  // A copy left there earlier must not be read either.
+  test::WriteFile(CopyPath(), std::string(kUtf16Mark) + Utf16Le("[Version]\r\nDriverVer=old\r\n"));
+  ASSERT_EQ(::chown((TempFolder() + "/ORLIX/INITEMP").c_str(), 65534, 65534), 0);
+  EXPECT_EQ(Read(source), "");
+}
+
+TEST_F(SettingsReaderTest, FilesOfEveryStoredEncoding) {
+  machine_.options().locale.lang = "ja_JP.eucJP";
+  struct Case {
+    std::string label, content, expected;
+    bool copied = false;
+  };
+  const Case cases[] = {
+      {"UTF-16LE with byte order mark",
+       std::string(kUtf16Mark) +
+           Utf16Le("[Version]\r\nDriverVer=1,\xE6\x97\xA5\xF0\x9F\x98\x80\r\n"),
+       "1,\xE6\x97\xA5\xF0\x9F\x98\x80"},
+      {"UTF-16LE with an odd last byte",
+       std::string(kUtf16Mark) + Utf16Le("[Version]\nDriverVer=2") + "\x0A", "2"},
+      {"narrow, the locale's EUC-JP", "[Version]\nDriverVer=\xC6\xFC\xCB\xDC\n",
+       "\xE6\x97\xA5\xE6\x9C\xAC"},
+      {"UTF-8 with signature", "\xEF\xBB\xBF[Version]\nDriverVer=3\n", "3", true},
+      {"only the signature", std::string(kSignature), ""},
+      {"empty", "", ""},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.label);
+    fs::remove_all(TempFolder() + "/ORLIX");
+    EXPECT_EQ(Read(Write("file.osi", c.content)), c.expected);
+    EXPECT_EQ(fs::exists(CopyPath()), c.copied);
+  }
+}
+
+TEST_F(SettingsReaderTest, Utf8WithoutSignatureIsHandedOverUnconverted) {
+  // UTF-8 is the narrow encoding of a UTF-8 locale.
+  machine_.options().locale.lang = "en_US.UTF-8";
+  EXPECT_EQ(Read(Write("plain.osi", "[Version]\nDriverVer=caf\xC3\xA9\n")), "caf\xC3\xA9");
+  EXPECT_FALSE(fs::exists(CopyPath()));
+}
+
+TEST_F(SettingsReaderTest, MissingFileSectionOrKeyGivesTheEmptyValue) {
+  const std::string path = Write("v.osi", "[Version]\nDriverVer=1\n[Other]\nKey=2\n");
+  EXPECT_EQ(Read(machine_.root() + "/files/missing.osi"), "");
+  EXPECT_EQ(Read(path, "Missing", "DriverVer"), "");
+  EXPECT_EQ(Read(path, "Version", "Key"), "");
+  EXPECT_EQ(Read(machine_.root() + "/files"), "");  // a folder
+  EXPECT_EQ(Read(""), "");
+}
+
+TEST_F(SettingsReaderTest, LongValuesComeBackWholeAcrossBufferSteps) {
+  const std::string smile = "\xF0\x9F\x98\x80";  // two UTF-16 units
+  struct Case {
+    std::string label, value;
+  };
+  const Case cases[] = {
+      {"1021", std::string(1021, 'a')},
+      {"1022", std::string(1022, 'b')},
+      {"1023", std::string(1023, 'c')},
+      {"1024", std::string(1024, 'd')},
+      {"2047", std::string(2047, 'e')},
+      {"3000", std::string(3000, 'f')},
+      {"a pair across the first cut", std::string(1022, 'g') + smile + "h"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.label);
+    EXPECT_EQ(Read(Write("long.osi", "[Version]\nDriverVer=" + c.value + "\n")), c.value);
+  }
+  const std::string value(3000, 'z');
+  EXPECT_EQ(Read(Write("long8.osi", "\xEF\xBB\xBF[Version]\r\nDriverVer=" + value + "\r\n")),
+            value);
+}
+
+TEST_F(SettingsReaderTest, FilesAboveTheLimitGiveNoValue) {
+  const std::string lines = "[Version]\nDriverVer=1\n";
+  std::string content = lines + std::string(kSettingsFileLimit - lines.size(), ';');
+  EXPECT_EQ(Read(Write("limit.osi", content)), "1");
+  content.push_back(';');
+  EXPECT_EQ(Read(Write("over.osi", content)), "");
+  EXPECT_EQ(Read(Write("over8.osi", std::string(kSignature) + content)), "");
+  // The copy of an accepted source is read even when it is larger itself.
+  const std::string wide = std::string(kSignature) + "[Version]\nDriverVer=2\n;" +
+                           std::string(kSettingsFileLimit * 3 / 4, 'x');
+  EXPECT_EQ(Read(Write("wide8.osi", wide)), "2");
+}
+
+TEST_F(SettingsReaderTest, ReaderRules) {
+  struct Case {
+    std::string label;
+    std::string_view content;
+    std::string expected, section = "Version", key = "DriverVer";
+  };
+  const Case cases[] = {
+      {"names ignore case", "[version]\ndriverVER=1", "1"},
+      {"blanks and tabs", " \t[ \tVersion\t ] \n \t DriverVer \t=\t  1.0 2 \t\n", "1.0 2"},
+      {"double quotes", "[Version]\nDriverVer = \" 1.0 \" ", " 1.0 "},
+      {"single quotes", "[Version]\nDriverVer='1.0'", "1.0"},
+      {"only one pair", "[Version]\nDriverVer=\"\"1.0\"\"", "\"1.0\""},
+      {"unmatched quotes", "[Version]\nDriverVer=\"1.0'", "\"1.0'"},
+      {"a lone quote", "[Version]\nDriverVer=\"", "\""},
+      {"empty quotes", "[Version]\nDriverVer=''", ""},
+      {"comment", "[Version]\n;DriverVer=1\n  ;DriverVer=2\nDriverVer=3", "3"},
+      {"commented header", ";[Version]\nDriverVer=1\n[Version]\nDriverVer=2", "2"},
+      {"hash is ordinary", "[Version]\n#DriverVer=1\nDriverVer=2", "2"},
+      {"hash key", "[Version]\n#DriverVer=1", "1", "Version", "#DriverVer"},
+      {"semicolon in value", "[Version]\nDriverVer=1.0 ; note", "1.0 ; note"},
+      {"equals in value", "[Version]\nDriverVer==a=b", "=a=b"},
+      {"first key wins", "[Version]\nDriverVer=1\ndriververs=x\nDRIVERVER=2", "1"},
+      {"empty first key wins", "[Version]\nDriverVer=\nDriverVer=2", ""},
+      {"line without equals", "[Version]\nDriverVer\nDriverVer=2", "2"},
+      {"first section only", "[Version]\nA=1\n[Other]\nDriverVer=0\n[VERSION]\nDriverVer=2", ""},
+      {"other section", "[Other]\nDriverVer=1", ""},
+      {"key before any section", "DriverVer=0\n[Version]\nDriverVer=1", "0", ""},
+      {"empty header is a second section", "DriverVer=0\n[]\nK=2", "", "", "K"},
+      {"text after the header", "[Version] ; note\nDriverVer=1", "1"},
+      {"last bracket closes", "[Ver]sion]\nDriverVer=1", "1", "Ver]sion"},
+      {"header without bracket", "[Version]\n[Other\nDriverVer=1", "1"},
+      {"lone CR ends lines", "[Version]\rDriverVer=1\r", "1"},
+      {"CR LF", "[Version]\r\nA=0\r\nDriverVer=1\r\n", "1"},
+      {"CR CR LF", "[Version]\r\r\nDriverVer=1\r\r\n", "1"},
+      {"no final line end", "[Version]\nDriverVer=1", "1"},
+      {"NUL ends the line", "[Version]\nDriverVer=1.0\0junk\n"sv, "1.0"},
+      {"NUL in a name", "[Version]\nDriver\0Ver=1\nDriverVer=2"sv, "2"},
+      {"NUL before the quote", "[Version]\nDriverVer='1'\0'"sv, "1"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.label);
+    EXPECT_EQ(Read(Write("rules.osi", c.content), c.section, c.key), c.expected);
+  }
+}
+
+TEST_F(SettingsReaderTest, TempFolderEndsInOneSeparator) {
+  machine_.options().tmpDir += "/";
+  EXPECT_EQ(GetTempFolder(machine_.services()), TempFolder() + "/");
+}
+
+}  // namespace
+}  // namespace orlix
