@@ -80,37 +80,14 @@ bool ProductHasManuals(const Services& services, std::string_view productFolder,
 std::string GetCategoryDescription(const Services& services, std::string_view productFolder,
                                    std::string_view languageCode, int textNumber,
                                    const std::vector<std::string>& localizedTexts) {
+  // The category whose description the number is; the first of the two that
+  // share text 10 is "useg".
   std::string_view key;
-  switch (textNumber) {
-    case 9:
-      key = "opeg";
+  for (const ManualCategory& category : kCategories) {
+    if (category.descriptionText == textNumber) {
+      key = category.key;
       break;
-    case 10:
-      key = "useg";
-      break;
-    case 11:
-      key = "netg";
-      break;
-    case 12:
-      key = "admg";
-      break;
-    case 16:
-      key = "navg";
-      break;
-    case 20:
-      key = "cp_online";
-      break;
-    case 21:
-      key = "cp_opeg";
-      break;
-    case 22:
-      key = "cp_ginfo";
-      break;
-    case 24:
-      key = "cp_netg";
-      break;
-    default:
-      break;
+    }
   }
   std::string description;
   if (!key.empty() && IsAcceptableKeyName(productFolder)) {

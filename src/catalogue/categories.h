@@ -20,22 +20,25 @@ struct ManualCategory {
   int titleText;
   int descriptionText;
   int noteText;
+  // Usage-log items: the category's state, and the count of its openings.
+  std::int32_t stateItem;
+  std::int32_t countItem;
 };
 
 inline constexpr std::size_t kCategoryCount = 10;
 
 // Table order is the order of every loop over categories.
 inline constexpr std::array<ManualCategory, kCategoryCount> kCategories = {{
-    {"opeg", 100, CategoryKind::Standard, 5, 9, 13},
-    {"useg", 200, CategoryKind::Standard, 6, 10, 13},
-    {"netg", 300, CategoryKind::Standard, 7, 11, 13},
-    {"admg", 400, CategoryKind::Standard, 8, 12, 13},
-    {"navg", 500, CategoryKind::Standard, 15, 16, 13},
-    {"cp_online", 600, CategoryKind::Online, 17, 20, 23},
-    {"cp_opeg", 700, CategoryKind::Online, 18, 21, 13},
-    {"cp_ginfo", 800, CategoryKind::Online, 19, 22, 13},
-    {"cp_useg", 900, CategoryKind::Online, 6, 10, 13},
-    {"cp_netg", 1000, CategoryKind::Online, 7, 24, 13},
+    {"opeg", 100, CategoryKind::Standard, 5, 9, 13, 1, 5},
+    {"useg", 200, CategoryKind::Standard, 6, 10, 13, 2, 6},
+    {"netg", 300, CategoryKind::Standard, 7, 11, 13, 3, 7},
+    {"admg", 400, CategoryKind::Standard, 8, 12, 13, 4, 8},
+    {"navg", 500, CategoryKind::Standard, 15, 16, 13, 12, 13},
+    {"cp_online", 600, CategoryKind::Online, 17, 20, 23, 15, 18},
+    {"cp_opeg", 700, CategoryKind::Online, 18, 21, 13, 16, 19},
+    {"cp_ginfo", 800, CategoryKind::Online, 19, 22, 13, 17, 20},
+    {"cp_useg", 900, CategoryKind::Online, 6, 10, 13, 21, 23},
+    {"cp_netg", 1000, CategoryKind::Online, 7, 24, 13, 22, 24},
 }};
 
 // The code that stands for no category at all.

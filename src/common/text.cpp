@@ -195,4 +195,24 @@ std::wstring Utf8ToWide(std::string_view utf8) {
   return out;
 }
 
+std::string WideToUtf8(std::wstring_view wide) {
+  if constexpr (sizeof(wchar_t) == 2) {
+    std::u16string units;
+    units.reserve(wide.size());
+    for (const wchar_t unit : wide)
+      units.push_back(static_cast<char16_t>(unit));
+    return Utf16ToUtf8(units);
+  } else {
+    std::string out;
+    out.reserve(wide.size());
+    for (const wchar_t unit : wide) {
+      auto cp = static_cast<char32_t>(unit);
+      if (cp > 0x10FFFF || (cp >= 0xD800 && cp <= 0xDFFF))
+        cp = kReplacement;
+      AppendUtf8(out, cp);
+    }
+    return out;
+  }
+}
+
 }  // namespace orlix

@@ -32,5 +32,7 @@ namespace orlix {
 // Text for calls that take wchar_t strings: UTF-16 where wchar_t has 16 bits
 // (Windows), UTF-32 where it has 32 (Linux).
 [[nodiscard]] std::wstring Utf8ToWide(std::string_view utf8);
+// Unpaired surrogates and values beyond U+10FFFF become U+FFFD.
+[[nodiscard]] std::string WideToUtf8(std::wstring_view wide);
 
 }  // namespace orlix

@@ -1,6 +1,5 @@
 #include "opening/open_manual.h"
 
-#include <array>
 #include <cstdint>
 #include <string>
 
@@ -22,25 +21,6 @@ constexpr std::int32_t kStartedFromStartMenu = 10;
 constexpr std::int32_t kStartedOtherwise = 11;
 constexpr std::int32_t kStartedFromStm = 14;
 
-struct CategoryItem {
-  std::int32_t code;
-  std::int32_t item;
-};
-
-// The usage item that counts the openings of each category.
-constexpr std::array<CategoryItem, kCategoryCount> kCategoryItems = {{
-    {100, 5},
-    {200, 6},
-    {300, 7},
-    {400, 8},
-    {500, 13},
-    {600, 18},
-    {700, 19},
-    {800, 20},
-    {900, 23},
-    {1000, 24},
-}};
-
 std::int32_t LaunchSourceItem(std::string_view launchSource) {
   if (EqualsIgnoringAsciiCase(launchSource, "DESKTOP"))
     return kStartedFromDesktop;
@@ -49,15 +29,6 @@ std::int32_t LaunchSourceItem(std::string_view launchSource) {
   if (EqualsIgnoringAsciiCase(launchSource, "STM"))
     return kStartedFromStm;
   return kStartedOtherwise;
-}
-
-// 0 when the code counts no category.
-std::int32_t CategoryUsageItem(std::int32_t code) {
-  for (const CategoryItem& entry : kCategoryItems) {
-    if (entry.code == code)
-      return entry.item;
-  }
-  return 0;
 }
 
 // The local file first; its online address only when the file itself can't
@@ -103,10 +74,12 @@ void OpenManual(CZindraDlg& window, std::string_view categoryKey) {
     window.launchSourcePending = false;
   }
 
-  const std::int32_t categoryItem = CategoryUsageItem(CategoryCodeFromKey(categoryKey));
-  if (categoryItem != 0) {
+  // A key outside the table counts nothing.
+  const int position = CategoryPosition(categoryKey);
+  if (position >= 0) {
     const std::string deviceId = ReadCatalogueValue(services, "DeviceID", cataloguePath);
-    RecordUsage(window.usageLogLibrary.get(), window.catalogue, categoryItem, deviceId,
+    RecordUsage(window.usageLogLibrary.get(), window.catalogue,
+                kCategories[static_cast<std::size_t>(position)].countItem, deviceId,
                 window.catalogue.languageCode);
   }
 }

@@ -13,8 +13,6 @@ constexpr std::int32_t kItemCount = 24;
 using ItemValues = std::array<std::int32_t, kItemCount>;
 
 // The state item of each category, in table order.
-constexpr std::array<std::int32_t, kCategoryCount> kStateItems = {1,  2,  3,  4,  12,
-                                                                  15, 16, 17, 21, 22};
 
 // The library's own constants, passed unchanged with every call.
 constexpr wchar_t kCodePage[] = L"1200";
@@ -38,7 +36,8 @@ std::int32_t StateValue(const ManualCatalogue& catalogue, std::size_t position) 
 ItemValues StateValues(const ManualCatalogue& catalogue) {
   ItemValues values{};
   for (std::size_t position = 0; position < kCategoryCount; ++position)
-    values[static_cast<std::size_t>(kStateItems[position] - 1)] = StateValue(catalogue, position);
+    values[static_cast<std::size_t>(kCategories[position].stateItem - 1)] =
+        StateValue(catalogue, position);
   return values;
 }
 
@@ -95,9 +94,10 @@ void RecordUsage(const UsageLogLibrary* library, const ManualCatalogue& catalogu
       increment();
   }
 
-  for (const std::int32_t stateItem : kStateItems) {
-    library->setLogValue(device.c_str(), file.c_str(), stateItem,
-                         states[static_cast<std::size_t>(stateItem - 1)], kCodePage, kLimit);
+  for (const ManualCategory& category : kCategories) {
+    library->setLogValue(device.c_str(), file.c_str(), category.stateItem,
+                         states[static_cast<std::size_t>(category.stateItem - 1)], kCodePage,
+                         kLimit);
   }
 }
 

@@ -53,6 +53,9 @@ TEST(Utf16, WideTextKeepsEveryCharacterAndReplacesMalformedBytes) {
   EXPECT_EQ(Utf8ToWide("\xED\xA0\x80"), L"\uFFFD\uFFFD\uFFFD");
   EXPECT_EQ(Utf8ToWide("\xF0\x9F\x98\x80").size(), sizeof(wchar_t) == 2 ? 2u : 1u);
   EXPECT_EQ(Utf8ToWide(""), L"");
+  const std::string text = "XP-100 Gr\xC3\xBC \xE6\x97\xA5 \xF0\x9F\x98\x80";
+  EXPECT_EQ(WideToUtf8(Utf8ToWide(text)), text);
+  EXPECT_EQ(WideToUtf8(std::wstring(1, static_cast<wchar_t>(0xD800))), "\xEF\xBF\xBD");
 }
 
 TEST(AsciiCase, FoldsOnlyAsciiLetters) {

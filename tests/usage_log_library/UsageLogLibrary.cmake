@@ -5,7 +5,11 @@
 set(usage_log_output_dir ${CMAKE_CURRENT_BINARY_DIR}/usage_log_library)
 
 function(orlix_usage_log_library target output_name)
-  add_library(${target} MODULE ${CMAKE_CURRENT_LIST_DIR}/usage_log_library.cpp)
+  # The text helpers come along as source: the library stands alone, as the
+  # maker's does.
+  add_library(${target} MODULE ${CMAKE_CURRENT_LIST_DIR}/usage_log_library.cpp
+                               ${PROJECT_SOURCE_DIR}/src/common/text.cpp)
+  target_include_directories(${target} PRIVATE ${PROJECT_SOURCE_DIR}/src)
   set_target_properties(${target} PROPERTIES
     PREFIX "lib"
     OUTPUT_NAME ${output_name}

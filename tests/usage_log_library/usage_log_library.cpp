@@ -11,6 +11,8 @@
 #include <string>
 #include <vector>
 
+#include "common/text.h"
+
 namespace {
 
 constexpr std::int32_t kItemCount = 24;
@@ -18,41 +20,8 @@ constexpr std::int32_t kItemCount = 24;
 // Only the first increment after loading takes the scripted answer.
 bool firstIncrementAnswered = false;
 
-void AppendUtf8(std::string& out, char32_t cp) {
-  if (cp > 0x10FFFF || (cp >= 0xD800 && cp <= 0xDFFF))
-    cp = 0xFFFD;
-  if (cp < 0x80) {
-    out.push_back(static_cast<char>(cp));
-  } else if (cp < 0x800) {
-    out.push_back(static_cast<char>(0xC0 | (cp >> 6)));
-    out.push_back(static_cast<char>(0x80 | (cp & 0x3F)));
-  } else if (cp < 0x10000) {
-    out.push_back(static_cast<char>(0xE0 | (cp >> 12)));
-    out.push_back(static_cast<char>(0x80 | ((cp >> 6) & 0x3F)));
-    out.push_back(static_cast<char>(0x80 | (cp & 0x3F)));
-  } else {
-    out.push_back(static_cast<char>(0xF0 | (cp >> 18)));
-    out.push_back(static_cast<char>(0x80 | ((cp >> 12) & 0x3F)));
-    out.push_back(static_cast<char>(0x80 | ((cp >> 6) & 0x3F)));
-    out.push_back(static_cast<char>(0x80 | (cp & 0x3F)));
-  }
-}
-
 std::string Utf8(const wchar_t* text) {
-  if (text == nullptr)
-    return "<null>";
-  std::string out;
-  for (const wchar_t* p = text; *p != L'\0'; ++p) {
-    auto cp = static_cast<char32_t>(*p);
-    if constexpr (sizeof(wchar_t) == 2) {
-      if (cp >= 0xD800 && cp <= 0xDBFF && p[1] >= 0xDC00 && p[1] <= 0xDFFF) {
-        cp = 0x10000 + ((cp - 0xD800) << 10) + (static_cast<char32_t>(p[1]) - 0xDC00);
-        ++p;
-      }
-    }
-    AppendUtf8(out, cp);
-  }
-  return out;
+  return text == nullptr ? std::string("<null>") : orlix::WideToUtf8(text);
 }
 
 // The whole text as a number, or nothing.

@@ -14,10 +14,6 @@ namespace orlix {
 
 namespace {
 
-struct DirCloser {
-  void operator()(DIR* dir) const { ::closedir(dir); }
-};
-
 bool IsFolderPath(const std::string& path) {
   struct stat info {};
   return ::stat(path.c_str(), &info) == 0 && S_ISDIR(info.st_mode);
@@ -29,9 +25,14 @@ LinuxProductStore::LinuxProductStore(std::string storeFolder)
     : storeFolder_(std::move(storeFolder)) {}
 
 std::vector<std::string> LinuxProductStore::KeyNames() const {
+  struct Entry {
+    std::string upper;  // the registry's ordering folds ASCII letters to upper case
+    std::string name;
+  };
+  std::vector<Entry> entries;
   std::vector<std::string> names;
   const std::string folder = ResolvePathIgnoringCase(storeFolder_);
-  const std::unique_ptr<DIR, DirCloser> dir(::opendir(folder.c_str()));
+  const UniqueDir dir(::opendir(folder.c_str()));
   if (!dir)
     return names;
   while (const dirent* entry = ::readdir(dir.get())) {

@@ -1,7 +1,9 @@
 #pragma once
 
+#include <dirent.h>
 #include <unistd.h>
 
+#include <memory>
 #include <utility>
 
 namespace orlix {
@@ -34,5 +36,12 @@ class UniqueFd {
  private:
   int fd_ = -1;
 };
+
+struct DirCloser {
+  void operator()(DIR* dir) const { ::closedir(dir); }
+};
+
+// Owns an open folder listing.
+using UniqueDir = std::unique_ptr<DIR, DirCloser>;
 
 }  // namespace orlix
