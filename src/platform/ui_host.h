@@ -1,6 +1,11 @@
 #pragma once
 
+#include <cstdint>
+#include <memory>
 #include <string>
+
+#include "platform/surface.h"
+#include "platform/window_host.h"
 
 namespace orlix {
 
@@ -16,6 +21,15 @@ class UiHost {
   // is closed.
   virtual void ShowMessage(const std::string& text, const std::string& caption,
                            ReadingOrder order) = 0;
+
+  // Makes the dialog's window, lets the client set it up, shows it and runs
+  // it modally; gives the result it ended with.
+  virtual std::int32_t RunDialog(WindowClient& client, const DialogSpec& spec) = 0;
+
+  // A surface of the screen, for measuring and for making fonts.
+  [[nodiscard]] virtual std::unique_ptr<Surface> ScreenSurface() = 0;
+  [[nodiscard]] virtual const FontCatalog& fonts() const = 0;
+  [[nodiscard]] virtual const Resources& resources() const = 0;
 };
 
 }  // namespace orlix

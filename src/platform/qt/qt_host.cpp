@@ -1,15 +1,23 @@
-// The Qt host module. Implements: the module's factory and the startup
-// message box. Lacks (for now): the launcher window and its dialogs.
+// The Qt host module: the factory, the startup message box, the modal run of
+// dialog windows, the screen surface for measuring and making fonts, the
+// installed fonts and the embedded resources. The QApplication is made on
+// first need, so loading the module costs no display connection. Lacks: a
+// message loop of its own (only modal runs spin one).
 #include <QApplication>
+#include <QGuiApplication>
 #include <QMessageBox>
 #include <memory>
 
+#include "platform/qt/qt_dialog_window.h"
+#include "platform/qt/qt_fonts.h"
 #include "platform/qt/qt_host.h"
+#include "platform/qt/qt_resources.h"
+#include "platform/qt/qt_surface.h"
 
 namespace orlix {
 namespace {
 
-class QtHost final : public UiHost {
+class QtUiHost final : public UiHost {
  public:
   void ShowMessage(const std::string& text, const std::string& caption,
                    ReadingOrder order) override {
@@ -21,8 +29,29 @@ class QtHost final : public UiHost {
     box.exec();
   }
 
+  std::int32_t RunDialog(WindowClient& client, const DialogSpec& spec) override {
+    EnsureApplication();
+    QtDialogWindow window(client, spec, resources_);
+    return window.Run();
+  }
+
+  std::unique_ptr<Surface> ScreenSurface() override {
+    EnsureApplication();
+    QtSurfaceTarget target;
+    target.defaultFont = QApplication::font();
+    target.dpiY = ScreenDpiY();
+    return std::make_unique<QtSurface>(std::move(target));
+  }
+
+  const FontCatalog& fonts() const override {
+    EnsureApplication();
+    return fonts_;
+  }
+
+  const Resources& resources() const override { return resources_; }
+
  private:
-  void EnsureApplication() {
+  void EnsureApplication() const {
     if (QApplication::instance() != nullptr)
       return;
     static int argc = 1;
@@ -32,7 +61,10 @@ class QtHost final : public UiHost {
     QGuiApplication::setDesktopFileName(QStringLiteral("com.orlix.ManualLauncher"));
   }
 
-  std::unique_ptr<QApplication> app_;
+  // Made when first needed, also from the const accessors.
+  mutable std::unique_ptr<QApplication> app_;
+  QtFontCatalog fonts_;
+  QtResources resources_;
 };
 
 }  // namespace
@@ -40,5 +72,5 @@ class QtHost final : public UiHost {
 
 extern "C" __attribute__((visibility("default"))) orlix::UiHost* orlix_create_qt_host() {
   // Ownership crosses the module boundary; the caller wraps it at once.
-  return std::make_unique<orlix::QtHost>().release();
+  return std::make_unique<orlix::QtUiHost>().release();
 }

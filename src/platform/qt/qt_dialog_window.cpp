@@ -1,0 +1,351 @@
+#include "platform/qt/qt_dialog_window.h"
+
+#include <QApplication>
+#include <QIcon>
+#include <QPainter>
+#include <QPixmap>
+#include <QScreen>
+#include <QTimer>
+#include <QWindow>
+#include <algorithm>
+#include <cmath>
+#include <cstring>
+
+#include "platform/qt/qt_fonts.h"
+#include "platform/qt/qt_surface.h"
+
+namespace orlix {
+
+namespace {
+
+// Caption, window menu, close and minimise buttons; no maximise button. A
+// normal window rather than a dialog, so that window managers offer
+// minimising.
+constexpr Qt::WindowFlags kWindowFlags = Qt::Window | Qt::CustomizeWindowHint |
+                                         Qt::WindowTitleHint | Qt::WindowSystemMenuHint |
+                                         Qt::WindowMinimizeButtonHint | Qt::WindowCloseButtonHint;
+
+QSize ToQSize(Size size) {
+  return QSize(std::max(size.width, 0), std::max(size.height, 0));
+}
+
+}  // namespace
+
+QtDialogWindow::QtDialogWindow(WindowClient& client, const DialogSpec& spec,
+                               const Resources& resources)
+    : QDialog(nullptr, kWindowFlags), client_(client), resources_(resources), keyFilter_(*this) {
+  setWindowTitle(QString::fromStdString(spec.caption));
+  // The image covers the whole client area; nothing needs erasing first.
+  setAttribute(Qt::WA_OpaquePaintEvent);
+  setMouseTracking(true);
+  setFixedSize(ToQSize(spec.clientSize));
+  RecreateImage();
+}
+
+QtDialogWindow::~QtDialogWindow() {
+  // The controls go first, while they may still ask this window anything.
+  for (Child& child : children_) {
+    const std::unique_ptr<QWidget> doomed(child.widget.data());
+  }
+}
+
+std::int32_t QtDialogWindow::Run() {
+  const bool focusFirstControl = client_.OnInitDialog(*this);
+  // Ended during set-up: the window is never shown.
+  if (earlyResult_)
+    return *earlyResult_;
+  if (focusFirstControl)
+    FocusFirstControl();
+  if (!testAttribute(Qt::WA_Moved))
+    CentreOnScreen();
+  running_ = true;
+  qApp->installEventFilter(&keyFilter_);
+  const int result = exec();
+  qApp->removeEventFilter(&keyFilter_);
+  running_ = false;
+  return result;
+}
+
+void QtDialogWindow::FocusFirstControl() {
+  for (const Child& child : children_) {
+    QWidget* widget = child.widget.data();
+    if (widget != nullptr && !widget->isHidden() && widget->isEnabled() &&
+        (widget->focusPolicy() & Qt::TabFocus) != 0) {
+      widget->setFocus(Qt::OtherFocusReason);
+      return;
+    }
+  }
+}
+
+void QtDialogWindow::CentreOnScreen() {
+  const QScreen* display = screen();
+  if (display == nullptr)
+    return;
+  // QDialog guesses the frame; the outer size asked for is the real one.
+  const QSize outer = requestedOuter_.value_or(size());
+  const QRect area = display->availableGeometry();
+  move(area.x() + (area.width() - outer.width()) / 2,
+       area.y() + (area.height() - outer.height()) / 2);
+}
+
+std::string QtDialogWindow::Text() const {
+  return windowTitle().toStdString();
+}
+
+void QtDialogWindow::SetText(std::string_view text) {
+  setWindowTitle(QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size())));
+}
+
+void QtDialogWindow::SetFont(const Font* font, Redraw redraw) {
+  font_ = font;
+  if (redraw == Redraw::Yes)
+    update();
+}
+
+Rect QtDialogWindow::RectInParent() const {
+  const QRect frame = frameGeometry();
+  return Rect{frame.x(), frame.y(), frame.x() + frame.width(), frame.y() + frame.height()};
+}
+
+void QtDialogWindow::Move(Rect rect, Redraw redraw) {
+  const std::int64_t width = std::int64_t{rect.right} - rect.left;
+  const std::int64_t height = std::int64_t{rect.bottom} - rect.top;
+  constexpr std::int64_t kLargest = QWIDGETSIZE_MAX;
+  requestedOuter_ = QSize(static_cast<int>(std::clamp<std::int64_t>(width, 0, kLargest)),
+                          static_cast<int>(std::clamp<std::int64_t>(height, 0, kLargest)));
+  // Keeping the place leaves the window to be centred when it is shown.
+  if (QPoint(rect.left, rect.top) != pos())
+    move(rect.left, rect.top);
+  ApplyFrame();
+  if (redraw == Redraw::Yes)
+    update();
+}
+
+Size QtDialogWindow::ClientSize() const {
+  return Size{width(), height()};
+}
+
+void QtDialogWindow::SetLayoutRtl(bool rightToLeft) {
+  rightToLeft_ = rightToLeft;
+  // As on Windows, the children stay where they are on screen.
+  for (const Child& child : children_) {
+    if (!child.widget.isNull())
+      child.control->KeepPlaceAfterParentDirection();
+  }
+}
+
+std::vector<HostWindow*> QtDialogWindow::Children() const {
+  std::vector<HostWindow*> children;
+  for (const Child& child : children_) {
+    if (!child.widget.isNull())
+      children.push_back(child.control);
+  }
+  return children;
+}
+
+bool QtDialogWindow::IsVisible() const {
+  return isVisible();
+}
+
+void QtDialogWindow::Invalidate(Erase erase) {
+  paintPending_ = true;
+  erasePending_ = erasePending_ || erase == Erase::Yes;
+  update();
+}
+
+std::unique_ptr<Surface> QtDialogWindow::GetSurface() {
+  return ImageSurface();
+}
+
+std::unique_ptr<Surface> QtDialogWindow::ImageSurface() {
+  QtSurfaceTarget target;
+  target.image = &image_;
+  target.imageOwner = this;
+  target.logicalWidth = width();
+  target.mirrored = rightToLeft_;
+  target.defaultFont = QApplication::font();
+  target.dpiY = ScreenDpiY();
+  // What was drawn reaches the screen with the next paint; a paint event
+  // shows the image anyway once the client is done.
+  QPointer<QtDialogWindow> self(this);
+  target.onRelease = [self] {
+    if (!self.isNull() && !self->inPaintEvent_)
+      self->update();
+  };
+  return std::make_unique<QtSurface>(std::move(target));
+}
+
+void QtDialogWindow::SetIcon(std::uint16_t iconId) {
+  const std::optional<std::span<const std::uint8_t>> bytes =
+      resources_.Find(ResourceType::Icon, iconId);
+  if (!bytes)
+    return;
+  QPixmap icon;
+  if (icon.loadFromData(bytes->data(), static_cast<uint>(bytes->size())))
+    setWindowIcon(QIcon(icon));
+}
+
+bool QtDialogWindow::IsMinimised() const {
+  return (windowState() & Qt::WindowMinimized) != 0;
+}
+
+void QtDialogWindow::RunDefaultPaintCycle() {
+  // Beginning a paint cycle validates the window, as on Windows.
+  paintPending_ = false;
+  if (erasePending_ && !inErase_) {
+    erasePending_ = false;
+    inErase_ = true;
+    {
+      const std::unique_ptr<Surface> surface = ImageSurface();
+      client_.OnEraseBackground(*surface);
+    }
+    inErase_ = false;
+  }
+  if (!inPaintEvent_)
+    update();
+}
+
+std::unique_ptr<HostWindow> QtDialogWindow::CreateControl(const ControlSpec& spec,
+                                                          ControlDrawer* drawer) {
+  QWidget* widget = nullptr;
+  QtControl* control = nullptr;
+  // The dialog owns the widget as its Qt parent; the handle may delete it
+  // earlier.
+  if (spec.kind == ControlKind::Button) {
+    auto button = std::make_unique<QtButtonControl>(*this, *this, spec, drawer);
+    control = button.get();
+    widget = button.release();
+  } else {
+    auto box = std::make_unique<QtStaticControl>(*this, *this, spec);
+    control = box.get();
+    widget = box.release();
+  }
+  children_.push_back(Child{widget, control});
+  return std::make_unique<QtControlHandle>(widget, control);
+}
+
+void QtDialogWindow::EndDialog(std::int32_t result) {
+  if (!running_) {
+    earlyResult_ = result;
+    return;
+  }
+  done(result);
+}
+
+PictureData QtDialogWindow::Snapshot() {
+  const QImage shown = grab().toImage().convertToFormat(QImage::Format_RGB888);
+  PictureData picture;
+  if (shown.isNull())
+    return picture;
+  picture.width = shown.width();
+  picture.height = shown.height();
+  picture.bitsPerPixel = 24;
+  picture.stride = picture.width * 3;
+  const std::size_t rowBytes = static_cast<std::size_t>(picture.stride);
+  picture.bits.resize(rowBytes * static_cast<std::size_t>(picture.height));
+  for (int row = 0; row < picture.height; ++row)
+    std::memcpy(picture.bits.data() + static_cast<std::size_t>(row) * rowBytes,
+                shown.constScanLine(row), rowBytes);
+  return picture;
+}
+
+std::optional<ControlColours> QtDialogWindow::StaticColours() {
+  return client_.OnCtlColor(ControlKind::Static);
+}
+
+void QtDialogWindow::ControlCommand(std::int32_t controlId) {
+  client_.OnCommand(controlId);
+}
+
+void QtDialogWindow::reject() {
+  done(kDialogCancel);
+}
+
+bool QtDialogWindow::event(QEvent* event) {
+  switch (event->type()) {
+    case QEvent::Move:
+    case QEvent::Resize:
+    case QEvent::WindowStateChange:
+    case QEvent::WindowActivate:
+    case QEvent::PlatformSurface:
+      QueueFrameCheck();
+      break;
+    default:
+      break;
+  }
+  return QDialog::event(event);
+}
+
+void QtDialogWindow::showEvent(QShowEvent* event) {
+  QDialog::showEvent(event);
+  ApplyFrame();
+  // Window managers tell the frame only after they have framed the window.
+  QueueFrameCheck();
+}
+
+void QtDialogWindow::paintEvent(QPaintEvent* /*event*/) {
+  QPainter painter(this);
+  if (inPaintEvent_) {
+    painter.drawImage(QPoint(0, 0), image_);
+    return;
+  }
+  inPaintEvent_ = true;
+  if (image_.devicePixelRatio() != devicePixelRatioF() ||
+      image_.deviceIndependentSize().toSize() != size())
+    RecreateImage();
+  if (paintPending_) {
+    paintPending_ = false;
+    client_.OnPaint();
+  }
+  painter.drawImage(QPoint(0, 0), image_);
+  inPaintEvent_ = false;
+}
+
+void QtDialogWindow::SetClientSize(QSize size) {
+  setFixedSize(size);
+  RecreateImage();
+  for (const Child& child : children_) {
+    if (!child.widget.isNull())
+      child.control->PlaceAfterParentWidth();
+  }
+  update();
+}
+
+void QtDialogWindow::ApplyFrame() {
+  if (!requestedOuter_)
+    return;
+  // Before the window manager has framed the window, its frame is unknown
+  // and the client area takes the whole size.
+  const QWindow* window = windowHandle();
+  const QMargins frame = window != nullptr ? window->frameMargins() : QMargins();
+  const QSize client(std::max(requestedOuter_->width() - frame.left() - frame.right(), 0),
+                     std::max(requestedOuter_->height() - frame.top() - frame.bottom(), 0));
+  if (client != size() || minimumSize() != maximumSize())
+    SetClientSize(client);
+}
+
+void QtDialogWindow::QueueFrameCheck() {
+  if (frameCheckQueued_)
+    return;
+  frameCheckQueued_ = true;
+  QTimer::singleShot(0, this, [this] {
+    frameCheckQueued_ = false;
+    ApplyFrame();
+  });
+}
+
+void QtDialogWindow::RecreateImage() {
+  const qreal ratio = devicePixelRatioF();
+  const QSize pixels(static_cast<int>(std::lround(width() * ratio)),
+                     static_cast<int>(std::lround(height() * ratio)));
+  image_ = QImage(pixels, QImage::Format_RGB32);
+  if (!image_.isNull()) {
+    image_.setDevicePixelRatio(ratio);
+    image_.fill(palette().color(QPalette::Window));
+  }
+  // A new image is a new window for the client: all of it needs painting.
+  paintPending_ = true;
+  erasePending_ = true;
+}
+
+}  // namespace orlix

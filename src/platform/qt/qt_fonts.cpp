@@ -1,0 +1,122 @@
+#include "platform/qt/qt_fonts.h"
+
+#include <QFontDatabase>
+#include <QFontMetrics>
+#include <QGuiApplication>
+#include <QScreen>
+#include <algorithm>
+#include <cmath>
+#include <cstdint>
+
+namespace orlix {
+
+namespace {
+
+// Far beyond any text of a window; it keeps absurd requests from making
+// glyphs of gigabytes.
+constexpr std::int64_t kLargestPixelSize = 2048;
+// The line height grows by about a pixel per pixel size; a few steps
+// settle any estimate.
+constexpr int kFitSteps = 64;
+
+int ClampedPixelSize(std::int64_t pixels) {
+  return static_cast<int>(std::clamp<std::int64_t>(pixels, 1, kLargestPixelSize));
+}
+
+QFont SystemFont() {
+  return QFontDatabase::systemFont(QFontDatabase::GeneralFont);
+}
+
+int PixelSizeOf(const QFont& font) {
+  if (font.pixelSize() > 0)
+    return font.pixelSize();
+  return ClampedPixelSize(std::llround(font.pointSizeF() * ScreenDpiY() / 72.0));
+}
+
+int CellHeight(QFont font, int pixelSize) {
+  font.setPixelSize(pixelSize);
+  return QFontMetrics(font).height();
+}
+
+// The largest pixel size whose line height (ascent + descent) does not
+// exceed `cell`; 1 when even that one is taller.
+int PixelSizeForCell(const QFont& font, int cell) {
+  int size = cell;
+  const int measured = CellHeight(font, size);
+  if (measured > 0 && measured != cell)
+    size = ClampedPixelSize(std::llround(static_cast<double>(cell) * size / measured));
+  for (int step = 0; step < kFitSteps && size > 1 && CellHeight(font, size) > cell; ++step)
+    --size;
+  for (int step = 0;
+       step < kFitSteps && size < kLargestPixelSize && CellHeight(font, size + 1) <= cell; ++step)
+    ++size;
+  return size;
+}
+
+// 0 is "don't care", which means normal weight.
+QFont::Weight WeightOf(std::int32_t weight) {
+  if (weight <= 0)
+    return QFont::Normal;
+  return static_cast<QFont::Weight>(std::min(weight, 1000));
+}
+
+FontDescription ListedFamily(const QString& family) {
+  FontDescription description;
+  description.faceName = family.toStdString();
+  description.charSet = kDefaultCharSet;
+  description.weight = kWeightNormal;
+  return description;
+}
+
+}  // namespace
+
+std::int32_t ScreenDpiY() {
+  const QScreen* screen = QGuiApplication::primaryScreen();
+  if (screen == nullptr)
+    return 96;
+  return static_cast<std::int32_t>(std::lround(screen->logicalDotsPerInchY()));
+}
+
+std::unique_ptr<Font> MakeQtFont(const FontDescription& description) {
+  QFont font(description.faceName.empty() ? SystemFont().family()
+                                          : QString::fromStdString(description.faceName));
+  font.setWeight(WeightOf(description.weight));
+  font.setItalic(description.italic != 0);
+  font.setUnderline(description.underline != 0);
+  font.setStrikeOut(description.strikeOut != 0);
+  const std::int64_t height = description.height;
+  if (height < 0)
+    font.setPixelSize(ClampedPixelSize(-height));
+  else if (height > 0)
+    font.setPixelSize(PixelSizeForCell(font, ClampedPixelSize(height)));
+  else
+    font.setPixelSize(PixelSizeOf(SystemFont()));
+  return std::make_unique<QtFont>(description, font);
+}
+
+QFont QFontOf(const Font* font, const QFont& fallback) {
+  if (const auto* qtFont = dynamic_cast<const QtFont*>(font))
+    return qtFont->font();
+  return fallback;
+}
+
+std::vector<FontDescription> QtFontCatalog::EnumerateFamily(std::string_view family) const {
+  const QString wanted = QString::fromUtf8(family.data(), static_cast<qsizetype>(family.size()));
+  std::vector<FontDescription> found;
+  if (wanted.isEmpty())
+    return found;
+  for (const QString& listed : QFontDatabase::families()) {
+    if (listed.compare(wanted, Qt::CaseInsensitive) == 0)
+      found.push_back(ListedFamily(listed));
+  }
+  return found;
+}
+
+FontDescription QtFontCatalog::DefaultGuiFont() const {
+  const QFont system = SystemFont();
+  FontDescription description = ListedFamily(system.family());
+  description.height = -PixelSizeOf(system);
+  return description;
+}
+
+}  // namespace orlix

@@ -1,0 +1,85 @@
+#include "platform/qt/qt_resources.h"
+
+#include <QByteArrayView>
+#include <QFile>
+#include <QFileInfo>
+#include <QImage>
+#include <QResource>
+#include <cstring>
+
+namespace orlix {
+
+namespace {
+
+QString PathOf(ResourceType type, std::uint16_t id) {
+  switch (type) {
+    case ResourceType::Png:
+      return QStringLiteral(":/orlix/PNG/%1").arg(id);
+    case ResourceType::Bitmap:
+      return QStringLiteral(":/orlix/BITMAP/%1").arg(id);
+    case ResourceType::Icon:
+      return QStringLiteral(":/orlix/ICON/%1").arg(id);
+  }
+  return {};
+}
+
+std::span<const std::uint8_t> BytesOf(const QByteArray& bytes) {
+  return {reinterpret_cast<const std::uint8_t*>(bytes.constData()),
+          static_cast<std::size_t>(bytes.size())};
+}
+
+}  // namespace
+
+std::optional<std::span<const std::uint8_t>> QtResources::Find(ResourceType type,
+                                                               std::uint16_t id) const {
+  const QString path = PathOf(type, id);
+  const QResource resource(path);
+  // A folder of resources has no bytes of its own.
+  if (path.isEmpty() || !resource.isValid() || !QFileInfo(path).isFile())
+    return std::nullopt;
+  // The bytes of a stored resource live in the module itself.
+  if (resource.compressionAlgorithm() == QResource::NoCompression)
+    return std::span<const std::uint8_t>(resource.data(),
+                                         static_cast<std::size_t>(resource.size()));
+  auto found = inflated_.find(path);
+  if (found == inflated_.end())
+    found = inflated_.emplace(path, resource.uncompressedData()).first;
+  return BytesOf(found->second);
+}
+
+std::optional<PictureData> QtResources::Decode(std::span<const std::uint8_t> bytes) const {
+  if (bytes.empty())
+    return std::nullopt;
+  const QImage decoded =
+      QImage::fromData(QByteArrayView(bytes.data(), static_cast<qsizetype>(bytes.size())));
+  if (decoded.isNull())
+    return std::nullopt;
+  const bool alpha = decoded.hasAlphaChannel();
+  const QImage image =
+      decoded.convertToFormat(alpha ? QImage::Format_RGBA8888 : QImage::Format_RGB888);
+  if (image.isNull())
+    return std::nullopt;
+
+  PictureData picture;
+  picture.width = image.width();
+  picture.height = image.height();
+  picture.bitsPerPixel = alpha ? 32 : 24;
+  picture.hasAlpha = alpha;
+  picture.stride = picture.width * picture.bitsPerPixel / 8;
+  const std::size_t rowBytes = static_cast<std::size_t>(picture.stride);
+  picture.bits.resize(rowBytes * static_cast<std::size_t>(picture.height));
+  // QImage pads its rows to four bytes; the picture keeps them packed.
+  for (int row = 0; row < picture.height; ++row)
+    std::memcpy(picture.bits.data() + static_cast<std::size_t>(row) * rowBytes,
+                image.constScanLine(row), rowBytes);
+  return picture;
+}
+
+std::string QtResources::LoadString(std::uint16_t id) const {
+  QFile file(QStringLiteral(":/orlix/STRING/%1").arg(id));
+  if (!file.open(QIODevice::ReadOnly))
+    return {};
+  return file.readAll().toStdString();
+}
+
+}  // namespace orlix

@@ -1,0 +1,198 @@
+#include "platform/qt/qt_surface.h"
+
+#include <QFontMetrics>
+#include <QString>
+#include <algorithm>
+#include <cstring>
+#include <optional>
+
+#include "platform/qt/qt_fonts.h"
+
+namespace orlix {
+
+namespace {
+
+// Coordinates beyond this are off every surface.
+constexpr std::int64_t kFarAway = std::int64_t{1} << 30;
+
+bool OnSomeSurface(std::int64_t value) {
+  return value > -kFarAway && value < kFarAway;
+}
+
+// Widths of any rectangle, however wrong, without overflow.
+std::int64_t WidthOf(const Rect& rect) {
+  return std::int64_t{rect.right} - rect.left;
+}
+std::int64_t HeightOf(const Rect& rect) {
+  return std::int64_t{rect.bottom} - rect.top;
+}
+
+QString ToQString(std::string_view text) {
+  return QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size()));
+}
+
+// The top-left `width` x `height` pixels of the picture, opaque; nothing
+// when the record does not hold what it claims.
+std::optional<QImage> OpaqueCopy(const PictureData& picture, int width, int height) {
+  if (picture.empty() || (picture.bitsPerPixel != 24 && picture.bitsPerPixel != 32))
+    return std::nullopt;
+  const std::size_t pixelBytes = static_cast<std::size_t>(picture.bitsPerPixel / 8);
+  const std::size_t rowBytes = static_cast<std::size_t>(picture.width) * pixelBytes;
+  const std::size_t stride = static_cast<std::size_t>(std::max(picture.stride, 0));
+  if (stride < rowBytes ||
+      picture.bits.size() < stride * static_cast<std::size_t>(picture.height - 1) + rowBytes)
+    return std::nullopt;
+  const bool alpha = pixelBytes == 4;
+  QImage copy(width, height, alpha ? QImage::Format_RGBX8888 : QImage::Format_RGB888);
+  if (copy.isNull())
+    return std::nullopt;
+  const std::size_t copiedBytes = static_cast<std::size_t>(width) * pixelBytes;
+  for (int row = 0; row < height; ++row) {
+    std::uint8_t* line = copy.scanLine(row);
+    std::memcpy(line, picture.bits.data() + static_cast<std::size_t>(row) * stride, copiedBytes);
+    // The alpha values never count: the format wants them all opaque.
+    if (alpha) {
+      for (std::size_t byte = 3; byte < copiedBytes; byte += 4)
+        line[byte] = 0xFF;
+    }
+  }
+  return copy;
+}
+
+int HorizontalAlignment(TextFormat format, bool mirrored) {
+  if ((format & kTextCenter) != 0)
+    return Qt::AlignHCenter;
+  // Absolute: Qt would swap left and right again for right-to-left text.
+  return (mirrored ? Qt::AlignRight : Qt::AlignLeft) | Qt::AlignAbsolute;
+}
+
+int LineFlags(TextFormat format) {
+  if ((format & kTextSingleLine) != 0)
+    return Qt::TextSingleLine;
+  if ((format & kTextWordBreak) != 0)
+    return Qt::TextWordWrap;
+  return 0;
+}
+
+}  // namespace
+
+QtSurface::~QtSurface() {
+  if (target_.onRelease)
+    target_.onRelease();
+}
+
+template <typename Draw>
+void QtSurface::Paint(Draw&& draw) {
+  if (target_.painter != nullptr) {
+    target_.painter->save();
+    draw(*target_.painter);
+    target_.painter->restore();
+    return;
+  }
+  if (target_.image == nullptr || target_.imageOwner.isNull() || target_.image->isNull())
+    return;
+  QPainter painter(target_.image);
+  if (painter.isActive())
+    draw(painter);
+}
+
+void QtSurface::CopyPicture(const PictureData& picture, Rect destination) {
+  const int width = static_cast<int>(std::min<std::int64_t>(WidthOf(destination), picture.width));
+  const int height =
+      static_cast<int>(std::min<std::int64_t>(HeightOf(destination), picture.height));
+  if (width <= 0 || height <= 0)
+    return;
+  std::int64_t left = destination.left;
+  if (target_.mirrored)
+    left = std::int64_t{target_.logicalWidth} - destination.left - width;
+  if (!OnSomeSurface(left) || !OnSomeSurface(destination.top))
+    return;
+  std::optional<QImage> copy = OpaqueCopy(picture, width, height);
+  if (!copy)
+    return;
+  if (target_.mirrored)
+    copy = std::move(*copy).mirrored(true, false);
+  const QRect area(static_cast<int>(left), destination.top, width, height);
+  Paint([&](QPainter& painter) {
+    painter.setCompositionMode(QPainter::CompositionMode_Source);
+    painter.drawImage(area, *copy);
+  });
+}
+
+void QtSurface::SetTextColor(Rgb colour) {
+  textColour_ = QColor(colour.red, colour.green, colour.blue);
+}
+
+std::unique_ptr<Font> QtSurface::MakeFont(const FontDescription& description) {
+  return MakeQtFont(description);
+}
+
+const Font* QtSurface::SelectFont(const Font* font) {
+  const Font* previous = selected_;
+  selected_ = font;
+  return previous;
+}
+
+QFont QtSurface::CurrentFont() const {
+  return QFontOf(selected_, target_.defaultFont);
+}
+
+std::int32_t QtSurface::DrawText(std::string_view text, Rect& rect, TextFormat format) {
+  const QString string = ToQString(text);
+  const QFont font = CurrentFont();
+  const QFontMetrics metrics(font);
+  const bool singleLine = (format & kTextSingleLine) != 0;
+  const int lineFlags = LineFlags(format);
+
+  int width = 0;
+  int height = 0;
+  if (singleLine) {
+    width = metrics.horizontalAdvance(string);
+    height = metrics.height();
+  } else {
+    const int wrapWidth =
+        (format & kTextWordBreak) != 0
+            ? static_cast<int>(std::clamp<std::int64_t>(WidthOf(rect), 0, kFarAway))
+            : static_cast<int>(kFarAway);
+    const QRect bounds = metrics.boundingRect(QRect(0, 0, wrapWidth, static_cast<int>(kFarAway)),
+                                              lineFlags | Qt::AlignLeft | Qt::AlignTop, string);
+    width = bounds.width();
+    height = bounds.height();
+  }
+
+  if ((format & kTextCalcRect) != 0) {
+    rect.right = static_cast<std::int32_t>(
+        std::clamp<std::int64_t>(std::int64_t{rect.left} + width, INT32_MIN, INT32_MAX));
+    rect.bottom = static_cast<std::int32_t>(
+        std::clamp<std::int64_t>(std::int64_t{rect.top} + height, INT32_MIN, INT32_MAX));
+    return height;
+  }
+
+  if (WidthOf(rect) <= 0 || HeightOf(rect) <= 0)
+    return height;
+  std::int64_t left = rect.left;
+  if (target_.mirrored)
+    left = std::int64_t{target_.logicalWidth} - rect.right;
+  if (!OnSomeSurface(left) || !OnSomeSurface(rect.top) || !OnSomeSurface(WidthOf(rect)) ||
+      !OnSomeSurface(HeightOf(rect)))
+    return height;
+  const QRect area(static_cast<int>(left), rect.top, static_cast<int>(WidthOf(rect)),
+                   static_cast<int>(HeightOf(rect)));
+  const int vertical = singleLine && (format & kTextVCenter) != 0 ? Qt::AlignVCenter : Qt::AlignTop;
+  const int flags = lineFlags | vertical | HorizontalAlignment(format, target_.mirrored);
+  Paint([&](QPainter& painter) {
+    painter.setFont(font);
+    painter.setPen(textColour_);
+    painter.setLayoutDirection(target_.mirrored ? Qt::RightToLeft : Qt::LeftToRight);
+    painter.setClipRect(area, Qt::IntersectClip);
+    painter.drawText(area, flags, string);
+  });
+  return height;
+}
+
+Size QtSurface::TextExtent(std::string_view text) {
+  const QFontMetrics metrics(CurrentFont());
+  return Size{metrics.horizontalAdvance(ToQString(text)), metrics.height()};
+}
+
+}  // namespace orlix

@@ -1,0 +1,187 @@
+#pragma once
+
+#include <cstdint>
+#include <memory>
+#include <optional>
+#include <span>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "platform/geometry.h"
+#include "platform/picture.h"
+#include "platform/surface.h"
+
+// The window system as the core's window objects see it: on-screen windows
+// and controls they ask to be made, the events the host forwards back, and
+// the program's embedded resources. Coordinates are logical: a window in
+// right-to-left layout is mirrored by the host for drawing, child placement
+// and pointer input alike, so the core's numbers serve both directions.
+namespace orlix {
+
+enum class Erase { No, Yes };
+enum class Redraw { No, Yes };
+enum class Visible { No, Yes };
+
+// A window or a control on screen.
+class HostWindow {
+ public:
+  virtual ~HostWindow() = default;
+
+  [[nodiscard]] virtual std::string Text() const = 0;
+  virtual void SetText(std::string_view text) = 0;
+
+  // The font the window draws its text in; null for the system font. The
+  // font stays owned by the caller and must outlive its use here.
+  virtual void SetFont(const Font* font, Redraw redraw) = 0;
+  [[nodiscard]] virtual const Font* CurrentFont() const = 0;
+
+  // The rectangle in the parent's client coordinates (screen coordinates
+  // for a top-level window), frame included.
+  [[nodiscard]] virtual Rect RectInParent() const = 0;
+  virtual void Move(Rect rect, Redraw redraw) = 0;
+  [[nodiscard]] virtual Size ClientSize() const = 0;
+
+  // Switching keeps the children where they are on screen; their logical
+  // rectangles change with it.
+  virtual void SetLayoutRtl(bool rightToLeft) = 0;
+  [[nodiscard]] virtual bool LayoutRtl() const = 0;
+  // In the platform's child order.
+  [[nodiscard]] virtual std::vector<HostWindow*> Children() const = 0;
+
+  [[nodiscard]] virtual bool IsVisible() const = 0;
+  virtual void Invalidate(Erase erase) = 0;
+  // A surface for the whole client area, not limited to what needs painting.
+  [[nodiscard]] virtual std::unique_ptr<Surface> GetSurface() = 0;
+};
+
+enum class ControlKind { Static, Button };
+
+struct ControlSpec {
+  ControlKind kind = ControlKind::Static;
+  std::string text;
+  Rect rect;
+  std::int32_t id = 0;
+  Visible visible = Visible::Yes;
+  // A thin border around a static control.
+  bool border = false;
+  // Single-line text centred vertically (a static control).
+  bool centreVertically = false;
+  // The control asks its drawer to paint it (a button).
+  bool ownerDrawn = false;
+  bool tabStop = false;
+};
+
+struct ItemState {
+  bool pressed = false;
+  bool focused = false;
+  bool disabled = false;
+};
+
+// Paints an owner-drawn control whenever the host needs it painted.
+class ControlDrawer {
+ public:
+  virtual ~ControlDrawer() = default;
+  virtual void DrawItem(Surface& surface, Rect item, ItemState state) = 0;
+};
+
+// The colours a static control draws its text and background with.
+struct ControlColours {
+  bool transparentText = false;
+  Rgb background;
+};
+
+class DialogWindow : public HostWindow {
+ public:
+  // Icon resource of the program, as big and as small icon.
+  virtual void SetIcon(std::uint16_t iconId) = 0;
+
+  // The window's own menu. On Linux it is a context menu, since window
+  // managers let no program add to their window menu.
+  [[nodiscard]] virtual bool HasSystemMenu() const = 0;
+  virtual void AppendMenuSeparator() = 0;
+  virtual void AppendMenuItem(std::uint32_t command, std::string_view text) = 0;
+
+  [[nodiscard]] virtual bool IsMinimised() const = 0;
+
+  // Begins and ends a paint cycle: erases first when the window was
+  // invalidated with erasing, then shows what was drawn.
+  virtual void RunDefaultPaintCycle() = 0;
+
+  // The control dies with its handle or with the window, whichever is first.
+  [[nodiscard]] virtual std::unique_ptr<HostWindow> CreateControl(const ControlSpec& spec,
+                                                                  ControlDrawer* drawer) = 0;
+
+  // Ends the modal run with that result.
+  virtual void EndDialog(std::int32_t result) = 0;
+
+  // What the window shows now, children included, in physical pixels.
+  [[nodiscard]] virtual PictureData Snapshot() = 0;
+};
+
+// A window object of the core, as its host calls it. Handlers that give
+// false leave the event to the platform's own handling.
+class WindowClient {
+ public:
+  virtual ~WindowClient() = default;
+
+  // The window exists but is not shown yet. The window reference is valid
+  // until the modal run ends.
+  virtual bool OnInitDialog(DialogWindow& window) = 0;
+  virtual bool OnEraseBackground(Surface& surface) = 0;
+  virtual void OnPaint() = 0;
+  virtual void OnMouseMove(Point at) = 0;
+  virtual void OnLButtonDown(Point at) = 0;
+  // Every key press before any control sees it; true consumes it.
+  virtual bool PreTranslateKeyDown(std::int32_t virtualKey) = 0;
+  virtual void OnCommand(std::int32_t controlId) = 0;
+  virtual bool OnSysCommand(std::uint32_t command) = 0;
+  // Nothing for the platform's default colours.
+  [[nodiscard]] virtual std::optional<ControlColours> OnCtlColor(ControlKind kind) = 0;
+};
+
+// Virtual-key codes the launcher reacts to.
+inline constexpr std::int32_t kKeyReturn = 13;
+inline constexpr std::int32_t kKeySpace = 32;
+inline constexpr std::int32_t kKeyUp = 38;
+inline constexpr std::int32_t kKeyDown = 40;
+
+inline constexpr std::int32_t kDialogOk = 1;
+inline constexpr std::int32_t kDialogCancel = 2;
+
+struct DialogSpec {
+  std::uint16_t templateId = 0;
+  std::string caption;
+  // The template's client size in pixels.
+  Size clientSize;
+};
+
+enum class ResourceType { Png, Bitmap, Icon };
+
+// The program's embedded resources, looked up by type and number.
+class Resources {
+ public:
+  virtual ~Resources() = default;
+  // Nothing when there is no such resource.
+  [[nodiscard]] virtual std::optional<std::span<const std::uint8_t>> Find(
+      ResourceType type, std::uint16_t id) const = 0;
+  // Nothing when the bytes are no picture the host can decode. PNGs with an
+  // alpha channel give 32-bit pictures, others 24-bit ones.
+  [[nodiscard]] virtual std::optional<PictureData> Decode(
+      std::span<const std::uint8_t> bytes) const = 0;
+  // Empty when the string table has no such entry.
+  [[nodiscard]] virtual std::string LoadString(std::uint16_t id) const = 0;
+};
+
+// The installed fonts as the window system knows them.
+class FontCatalog {
+ public:
+  virtual ~FontCatalog() = default;
+  // The fonts of the family that the system lists under that name (case
+  // ignored), each with its own face name; empty when there is none.
+  [[nodiscard]] virtual std::vector<FontDescription> EnumerateFamily(
+      std::string_view family) const = 0;
+  [[nodiscard]] virtual FontDescription DefaultGuiFont() const = 0;
+};
+
+}  // namespace orlix

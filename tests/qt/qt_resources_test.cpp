@@ -1,0 +1,205 @@
+// The Qt host's embedded resources, fonts and measuring, without a window.
+#include <gtest/gtest.h>
+
+#include <QFontDatabase>
+#include <QGuiApplication>
+#include <cmath>
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "qt/qt_host_fixture.h"
+
+namespace orlix::qt_test {
+
+namespace {
+
+std::optional<PictureData> DecodedResource(ResourceType type, std::uint16_t id) {
+  const Resources& resources = Host().resources();
+  const std::optional<std::span<const std::uint8_t>> bytes = resources.Find(type, id);
+  if (!bytes)
+    return std::nullopt;
+  return resources.Decode(*bytes);
+}
+
+TEST(QtResources, EveryEmbeddedPictureHasTheSizeAndTypeOfItsRole) {
+  struct Case {
+    ResourceType type;
+    std::uint16_t id;
+    Size size;
+    std::int32_t bitsPerPixel = 24;
+  };
+  const Size panel{334, 354};
+  const Size button{326, 49};
+  const Size face{157, 35};
+  const Case cases[] = {
+      {ResourceType::Png, 136, {720, 530}},      {ResourceType::Png, 142, {720, 43}, 32},
+      {ResourceType::Png, 129, panel},           {ResourceType::Png, 132, panel},
+      {ResourceType::Png, 139, panel},           {ResourceType::Png, 135, panel},
+      {ResourceType::Png, 153, panel},           {ResourceType::Png, 160, panel},
+      {ResourceType::Png, 140, button},          {ResourceType::Png, 141, button},
+      {ResourceType::Png, 130, button},          {ResourceType::Png, 131, button},
+      {ResourceType::Png, 137, button},          {ResourceType::Png, 138, button},
+      {ResourceType::Png, 133, button},          {ResourceType::Png, 134, button},
+      {ResourceType::Png, 154, button},          {ResourceType::Png, 155, button},
+      {ResourceType::Bitmap, 159, face},         {ResourceType::Bitmap, 158, face},
+      {ResourceType::Icon, 128, {128, 128}, 32},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE("resource " + std::to_string(c.id));
+    const std::optional<PictureData> picture = DecodedResource(c.type, c.id);
+    ASSERT_TRUE(picture.has_value());
+    EXPECT_EQ((Size{picture->width, picture->height}), c.size);
+    EXPECT_EQ(picture->bitsPerPixel, c.bitsPerPixel);
+    EXPECT_EQ(picture->hasAlpha, c.bitsPerPixel == 32);
+    // Rows packed, with no padding.
+    EXPECT_EQ(picture->stride, c.size.width * c.bitsPerPixel / 8);
+    EXPECT_EQ(picture->bits.size(),
+              static_cast<std::size_t>(picture->stride) * static_cast<std::size_t>(c.size.height));
+  }
+}
+
+TEST(QtResources, HeaderBandIsOpaqueAndMatchesTheBackgroundBelowTheLogo) {
+  const std::optional<PictureData> band = DecodedResource(ResourceType::Png, 142);
+  const std::optional<PictureData> background = DecodedResource(ResourceType::Png, 136);
+  ASSERT_TRUE(band && background);
+  for (std::size_t alpha = 3; alpha < band->bits.size(); alpha += 4)
+    ASSERT_EQ(band->bits[alpha], 255) << "byte " << alpha;
+  EXPECT_EQ(PixelAt(*band, 10, 40), PixelAt(*background, 10, 40));
+}
+
+TEST(QtResources, MissingOrUndecodableResourcesGiveNothing) {
+  const Resources& resources = Host().resources();
+  EXPECT_FALSE(resources.Find(ResourceType::Png, 1).has_value());
+  EXPECT_FALSE(resources.Find(ResourceType::Png, 159).has_value()) << "159 is a bitmap";
+  EXPECT_FALSE(resources.Find(ResourceType::Bitmap, 136).has_value()) << "136 is a PNG";
+  const std::vector<std::uint8_t> notAPicture = {'n', 'o', ' ', 'P', 'N', 'G', 0, 1, 2, 3};
+  EXPECT_FALSE(resources.Decode(notAPicture).has_value());
+  EXPECT_FALSE(resources.Decode({}).has_value());
+}
+
+TEST(QtResources, LoadsTheWindowMenuString) {
+  EXPECT_EQ(Host().resources().LoadString(101), "&Version Information");
+  EXPECT_EQ(Host().resources().LoadString(102), "");
+}
+
+TEST(QtFonts, EnumeratesAFamilyIgnoringCaseWithItsOwnSpelling) {
+  Host().fonts();  // makes the application
+  if (!QFontDatabase::families().contains(QStringLiteral("DejaVu Sans")))
+    GTEST_SKIP() << "DejaVu Sans is not installed (fonts-dejavu-core)";
+  const std::vector<FontDescription> found = Host().fonts().EnumerateFamily("DEJAVU SANS");
+  ASSERT_EQ(found.size(), 1U);
+  EXPECT_EQ(found[0].faceName, "DejaVu Sans");
+  EXPECT_EQ(found[0].charSet, kDefaultCharSet);
+  EXPECT_EQ(found[0].weight, kWeightNormal);
+  EXPECT_EQ(found[0].height, 0);
+  EXPECT_TRUE(Host().fonts().EnumerateFamily("No Such Family 4711").empty());
+  EXPECT_TRUE(Host().fonts().EnumerateFamily("").empty());
+}
+
+TEST(QtFonts, DefaultGuiFontIsTheSystemFontInPixels) {
+  const FontDescription font = Host().fonts().DefaultGuiFont();
+  const QFont system = QFontDatabase::systemFont(QFontDatabase::GeneralFont);
+  EXPECT_EQ(font.faceName, system.family().toStdString());
+  const std::unique_ptr<Surface> screen = Host().ScreenSurface();
+  EXPECT_EQ(screen->LogicalDpiY(), 96) << "offscreen";
+  const int pixels = system.pixelSize() > 0
+                         ? system.pixelSize()
+                         : static_cast<int>(std::lround(system.pointSizeF() * 96 / 72.0));
+  EXPECT_EQ(font.height, -pixels);
+  EXPECT_EQ(font.weight, kWeightNormal);
+  EXPECT_EQ(font.charSet, kDefaultCharSet);
+}
+
+TEST(QtFonts, HeightsAreCharacterOrCellHeights) {
+  struct Case {
+    const char* name;
+    std::int32_t height;
+    std::int32_t atLeast;
+    std::int32_t atMost;
+  };
+  const Case cases[] = {
+      {"character height 23", -23, 23, 40},
+      {"cell height 26", 26, 20, 26},
+      {"cell height 16", 16, 12, 16},
+      {"absurdly large cell", INT32_MAX, 1, 4096},
+      {"absurdly large character", INT32_MIN, 1, 4096},
+  };
+  const std::unique_ptr<Surface> screen = Host().ScreenSurface();
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    const std::unique_ptr<Font> font =
+        screen->MakeFont(FontDescription{.height = c.height, .faceName = "DejaVu Sans"});
+    ASSERT_NE(font, nullptr);
+    EXPECT_EQ(font->description().height, c.height);
+    screen->SelectFont(font.get());
+    const std::int32_t cell = screen->TextExtent("Hg").height;
+    screen->SelectFont(nullptr);
+    EXPECT_GE(cell, c.atLeast);
+    EXPECT_LE(cell, c.atMost);
+  }
+}
+
+TEST(QtFonts, WeightZeroIsNormal) {
+  const std::unique_ptr<Surface> screen = Host().ScreenSurface();
+  auto widthAt = [&](std::int32_t weight) {
+    const std::unique_ptr<Font> font = screen->MakeFont(
+        FontDescription{.height = -30, .weight = weight, .faceName = "DejaVu Sans"});
+    screen->SelectFont(font.get());
+    const std::int32_t width = screen->TextExtent("Wide words for weights").width;
+    screen->SelectFont(nullptr);
+    return width;
+  };
+  EXPECT_EQ(widthAt(0), widthAt(kWeightNormal));
+  EXPECT_GT(widthAt(kWeightBold), widthAt(kWeightNormal));
+}
+
+TEST(QtSurface, MeasuresWithTheSelectedFont) {
+  const std::unique_ptr<Surface> screen = Host().ScreenSurface();
+  const std::unique_ptr<Font> large = screen->MakeFont(FontDescription{.height = -30});
+  const Size small = screen->TextExtent("Manual");
+  EXPECT_EQ(screen->SelectFont(large.get()), nullptr);
+  const Size big = screen->TextExtent("Manual");
+  EXPECT_GT(big.width, small.width);
+  EXPECT_EQ(screen->SelectFont(nullptr), large.get());
+  EXPECT_EQ(screen->TextExtent("Manual"), small);
+
+  struct Case {
+    const char* name;
+    std::string text;
+    TextFormat format;
+    Rect rect;
+    bool wraps;
+  };
+  const Case cases[] = {
+      {"single line", "Operation Guide", kTextCalcRect | kTextSingleLine | kTextVCenter,
+       Rect{30, 125, 356, 174}, false},
+      {"single line wider than its rectangle", "Operation Guide", kTextCalcRect | kTextSingleLine,
+       Rect{30, 125, 40, 174}, false},
+      {"word-wrapped", "one two three four five six seven", kTextCalcRect | kTextWordBreak,
+       Rect{365, 135, 565, 469}, true},
+  };
+  screen->SelectFont(large.get());
+  const Size line = screen->TextExtent("Operation Guide");
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    Rect rect = c.rect;
+    const std::int32_t height = screen->DrawText(c.text, rect, c.format);
+    EXPECT_EQ(rect.left, c.rect.left);
+    EXPECT_EQ(rect.top, c.rect.top);
+    EXPECT_EQ(rect.bottom - rect.top, height);
+    if (c.wraps) {
+      EXPECT_GE(height, 3 * line.height);
+      EXPECT_LE(rect.right, c.rect.right);
+    } else {
+      EXPECT_EQ(height, line.height);
+      EXPECT_EQ(rect.right, c.rect.left + line.width);
+    }
+  }
+  screen->SelectFont(nullptr);
+}
+
+}  // namespace
+
+}  // namespace orlix::qt_test

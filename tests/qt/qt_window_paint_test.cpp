@@ -1,0 +1,245 @@
+// Drawing through the Qt host's window: pictures and texts land where the
+// client put them, mirrored in right-to-left layout, and the static control
+// paints itself.
+#include <gtest/gtest.h>
+
+#include <QAbstractButton>
+#include <QPalette>
+#include <algorithm>
+#include <memory>
+#include <string>
+
+#include "qt/qt_host_fixture.h"
+
+namespace orlix::qt_test {
+
+namespace {
+
+constexpr Size kClient{720, 530};
+constexpr Rgb kGrey{128, 128, 128};
+constexpr Rgb kWhite{255, 255, 255};
+constexpr Rgb kBlack{0, 0, 0};
+
+// The ink of a white text on the grey background.
+bool IsInk(Rgb pixel) {
+  return pixel != kGrey;
+}
+
+struct InkBounds {
+  std::int32_t left = INT32_MAX;
+  std::int32_t top = INT32_MAX;
+  std::int32_t right = INT32_MIN;  // inclusive
+  std::int32_t bottom = INT32_MIN;
+  int count = 0;
+};
+
+InkBounds FindInk(const PictureData& snapshot, Rect area) {
+  InkBounds bounds;
+  for (std::int32_t y = std::max(area.top, 0); y < std::min(area.bottom, snapshot.height); ++y) {
+    for (std::int32_t x = std::max(area.left, 0); x < std::min(area.right, snapshot.width); ++x) {
+      if (!IsInk(PixelAt(snapshot, x, y)))
+        continue;
+      ++bounds.count;
+      bounds.left = std::min(bounds.left, x);
+      bounds.right = std::max(bounds.right, x);
+      bounds.top = std::min(bounds.top, y);
+      bounds.bottom = std::max(bounds.bottom, y);
+    }
+  }
+  return bounds;
+}
+
+TEST(QtWindowPaint, CopiesPicturesToTheirPlaceMirroredInRightToLeft) {
+  struct Case {
+    const char* name;
+    bool rightToLeft;
+    std::int32_t bitsPerPixel;
+  };
+  const Case cases[] = {
+      {"left to right", false, 24},
+      {"right to left, columns flipped", true, 24},
+      // The alpha values of a 32-bit picture change nothing.
+      {"transparent 32-bit picture, copied opaquely", false, 32},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    const PictureData background = SolidPicture(kClient.width, kClient.height, kGrey);
+    const PictureData picture = PatternPicture(20, 12, c.bitsPerPixel, 0);
+    TestClient client;
+    client.onInit = [&](DialogWindow& window) { window.SetLayoutRtl(c.rightToLeft); };
+    client.onErase = [&](Surface& surface) {
+      surface.CopyPicture(background, Point{0, 0});
+      surface.CopyPicture(picture, Point{355, 125});
+    };
+    PictureData shown;
+    RunShown(client, kClient, [&](DialogWindow& window, QWidget&) { shown = window.Snapshot(); });
+
+    ASSERT_EQ(shown.width, kClient.width);
+    const std::int32_t width = shown.width;
+    for (std::int32_t y = 0; y < picture.height; ++y) {
+      for (std::int32_t x = 0; x < picture.width; ++x) {
+        const std::int32_t physical = c.rightToLeft ? width - 1 - (355 + x) : 355 + x;
+        ASSERT_EQ(PixelAt(shown, physical, 125 + y), PixelAt(picture, x, y))
+            << "picture pixel " << x << "," << y;
+      }
+    }
+    const std::int32_t before = c.rightToLeft ? width - 355 : 354;
+    const std::int32_t after = c.rightToLeft ? width - 1 - 375 : 375;
+    EXPECT_EQ(PixelAt(shown, before, 130), kGrey);
+    EXPECT_EQ(PixelAt(shown, after, 130), kGrey);
+    EXPECT_EQ(PixelAt(shown, c.rightToLeft ? width - 356 : 355, 124), kGrey);
+  }
+}
+
+// The erase handler draws one text on grey and gives the snapshot.
+PictureData DrawnText(bool rightToLeft, const std::string& text, Rect rect) {
+  const PictureData background = SolidPicture(kClient.width, kClient.height, kGrey);
+  TestClient client;
+  client.onInit = [&](DialogWindow& window) { window.SetLayoutRtl(rightToLeft); };
+  client.onErase = [&](Surface& surface) {
+    surface.CopyPicture(background, Point{0, 0});
+    const std::unique_ptr<Font> font = surface.MakeFont(FontDescription{.height = -20});
+    const Font* previous = surface.SelectFont(font.get());
+    surface.SetTransparentBackground();
+    surface.SetTextColor(kWhite);
+    Rect where = rect;
+    surface.DrawText(text, where, kTextSingleLine | kTextVCenter);
+    surface.SelectFont(previous);
+  };
+  PictureData shown;
+  RunShown(client, kClient, [&](DialogWindow& window, QWidget&) { shown = window.Snapshot(); });
+  return shown;
+}
+
+TEST(QtWindowPaint, DrawsTextInItsRectangleHuggingTheLeadingEdge) {
+  const Rect rect{100, 200, 300, 240};
+  for (const bool rightToLeft : {false, true}) {
+    SCOPED_TRACE(rightToLeft ? "right to left" : "left to right");
+    const PictureData shown = DrawnText(rightToLeft, "Fb", rect);
+    ASSERT_EQ(shown.width, kClient.width);
+    const std::int32_t width = shown.width;
+    const Rect physical =
+        rightToLeft ? Rect{width - rect.right, rect.top, width - rect.left, rect.bottom} : rect;
+    const InkBounds inside = FindInk(shown, physical);
+    EXPECT_GT(inside.count, 0);
+    EXPECT_EQ(FindInk(shown, Rect{0, 0, width, shown.height}).count, inside.count)
+        << "ink outside the rectangle";
+    // Left-aligned text starts at the left edge, or at the right one when
+    // mirrored.
+    if (rightToLeft)
+      EXPECT_GE(inside.right, physical.right - 4);
+    else
+      EXPECT_LE(inside.left, physical.left + 3);
+  }
+}
+
+// An "F" has its stem on the left, mirrored or not.
+TEST(QtWindowPaint, NeverMirrorsGlyphs) {
+  const Rect rect{100, 200, 300, 240};
+  for (const bool rightToLeft : {false, true}) {
+    SCOPED_TRACE(rightToLeft ? "right to left" : "left to right");
+    const PictureData shown = DrawnText(rightToLeft, "F", rect);
+    const InkBounds ink = FindInk(shown, Rect{0, 0, shown.width, shown.height});
+    ASSERT_GT(ink.count, 0);
+    const InkBounds stem = FindInk(shown, Rect{ink.left, 0, ink.left + 3, shown.height});
+    const InkBounds arms = FindInk(shown, Rect{ink.right - 2, 0, ink.right + 1, shown.height});
+    EXPECT_GT(stem.bottom - stem.top, 2 * (arms.bottom - arms.top));
+  }
+}
+
+TEST(QtWindowPaint, StaticControlPaintsItsBackgroundAndBorder) {
+  struct Case {
+    const char* name;
+    std::optional<ControlColours> colours;
+  };
+  const Case cases[] = {
+      {"the dialog's colours", ControlColours{true, kWhite}},
+      {"the platform's colours", std::nullopt},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    const PictureData background = SolidPicture(kClient.width, kClient.height, kGrey);
+    TestClient client;
+    client.staticColours = c.colours;
+    std::unique_ptr<HostWindow> box;
+    client.onInit = [&](DialogWindow& window) {
+      ControlSpec spec;
+      spec.kind = ControlKind::Static;
+      spec.text = "";
+      spec.rect = Rect{30, 70, 520, 107};
+      spec.id = 701;
+      spec.border = true;
+      spec.centreVertically = true;
+      box = window.CreateControl(spec, nullptr);
+    };
+    client.onErase = [&](Surface& surface) { surface.CopyPicture(background, Point{0, 0}); };
+    PictureData shown;
+    Rgb windowColour;
+    RunShown(client, kClient, [&](DialogWindow& window, QWidget& widget) {
+      const QColor colour = widget.palette().color(QPalette::Window);
+      windowColour =
+          Rgb{static_cast<std::uint8_t>(colour.red()), static_cast<std::uint8_t>(colour.green()),
+              static_cast<std::uint8_t>(colour.blue())};
+      shown = window.Snapshot();
+    });
+    const Rgb fill = c.colours ? c.colours->background : windowColour;
+    for (const Point corner : {Point{30, 70}, Point{519, 70}, Point{30, 106}, Point{519, 106},
+                               Point{200, 70}, Point{200, 106}, Point{30, 88}, Point{519, 88}})
+      EXPECT_EQ(PixelAt(shown, corner.x, corner.y), kBlack) << corner.x << "," << corner.y;
+    for (const Point inside : {Point{31, 71}, Point{518, 105}, Point{300, 88}})
+      EXPECT_EQ(PixelAt(shown, inside.x, inside.y), fill) << inside.x << "," << inside.y;
+    for (const Point outside : {Point{29, 88}, Point{520, 88}, Point{200, 69}, Point{200, 107}})
+      EXPECT_EQ(PixelAt(shown, outside.x, outside.y), kGrey) << outside.x << "," << outside.y;
+  }
+}
+
+// Paints the button with a picture whose left column is red.
+class MarkedButtonDrawer : public ControlDrawer {
+ public:
+  void DrawItem(Surface& surface, Rect item, ItemState state) override {
+    items.push_back(item);
+    states.push_back(state);
+    PictureData face = SolidPicture(item.width(), item.height(), Rgb{0, 0, 255});
+    for (std::int32_t y = 0; y < face.height; ++y)
+      face.bits[static_cast<std::size_t>(y * face.stride)] = 255;
+    for (std::int32_t y = 0; y < face.height; ++y)
+      face.bits[static_cast<std::size_t>(y * face.stride + 2)] = 0;
+    surface.CopyPicture(face, item);
+  }
+  std::vector<Rect> items;
+  std::vector<ItemState> states;
+};
+
+TEST(QtWindowPaint, OwnerDrawnButtonIsPaintedByItsDrawerMirroredInRightToLeft) {
+  for (const bool rightToLeft : {false, true}) {
+    SCOPED_TRACE(rightToLeft ? "right to left" : "left to right");
+    MarkedButtonDrawer drawer;
+    TestClient client;
+    std::unique_ptr<HostWindow> button;
+    client.onInit = [&](DialogWindow& window) {
+      window.SetLayoutRtl(rightToLeft);
+      ControlSpec spec;
+      spec.kind = ControlKind::Button;
+      spec.text = "Product";
+      spec.rect = Rect{530, 71, 687, 106};
+      spec.id = 601;
+      spec.ownerDrawn = true;
+      spec.tabStop = true;
+      button = window.CreateControl(spec, &drawer);
+    };
+    PictureData shown;
+    RunShown(client, kClient, [&](DialogWindow& window, QWidget&) { shown = window.Snapshot(); });
+    ASSERT_FALSE(drawer.items.empty());
+    EXPECT_EQ(drawer.items.back(), (Rect{0, 0, 157, 35}));
+    const std::int32_t width = shown.width;
+    const std::int32_t left = rightToLeft ? width - 687 : 530;
+    const std::int32_t red = rightToLeft ? left + 156 : left;
+    const std::int32_t blue = rightToLeft ? left : left + 156;
+    EXPECT_EQ(PixelAt(shown, red, 80), (Rgb{255, 0, 0}));
+    EXPECT_EQ(PixelAt(shown, blue, 80), (Rgb{0, 0, 255}));
+  }
+}
+
+}  // namespace
+
+}  // namespace orlix::qt_test
