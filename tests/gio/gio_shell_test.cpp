@@ -103,7 +103,8 @@ std::vector<ShellRequest> OpenManualInChild(const Desktop& desktop, FakeMachine&
     const Services& services = machine.services();
     const RecordingShell shell(services.shell);
     const Services recorded = test::WithShell(services, shell);
-    CZindraDlg window(recorded);
+    const ApplicationState application;
+    CZindraDlg window(recorded, application);
     window.catalogue.productFolder = std::string(product);
     window.catalogue.languageCode = "EN";
     OpenManual(window, key);

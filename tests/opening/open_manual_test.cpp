@@ -63,7 +63,7 @@ class Launcher {
   CZindraDlg& Window(std::string_view launchSource = "DESKTOP") {
     if (!window_) {
       services_.emplace(test::WithShell(machine_.services(), shell_));
-      window_ = std::make_unique<CZindraDlg>(*services_);
+      window_ = std::make_unique<CZindraDlg>(*services_, application_);
       window_->catalogue.productFolder = std::string(kProduct);
       window_->catalogue.languageCode = "EN";
       window_->launchSource = std::string(launchSource);
@@ -87,6 +87,7 @@ class Launcher {
   RecordingShell shell_;
   std::optional<UsageLogInstall> install_;
   std::optional<Services> services_;
+  ApplicationState application_;
   std::unique_ptr<CZindraDlg> window_;
 };
 

@@ -1,0 +1,80 @@
+#include "window/image_plus.h"
+
+#include <algorithm>
+#include <cstring>
+#include <new>
+#include <optional>
+#include <span>
+#include <utility>
+#include <vector>
+
+namespace orlix {
+
+namespace {
+
+// The one error the loader raises, and only to itself.
+struct PictureLoadError {
+  std::string_view text;
+};
+
+}  // namespace
+
+void CImagePlus::LoadPngResource(const Resources& resources, std::uint16_t id) {
+  Load(resources, ResourceType::Png, id);
+}
+
+void CImagePlus::LoadBitmapResource(const Resources& resources, std::uint16_t id) {
+  Load(resources, ResourceType::Bitmap, id);
+}
+
+void CImagePlus::Load(const Resources& resources, ResourceType type, std::uint16_t id) {
+  data_ = {};
+  loadFailure_ = {};
+  try {
+    const std::optional<std::span<const std::uint8_t>> resource = resources.Find(type, id);
+    if (!resource)
+      throw PictureLoadError{"Resource Load Error"};
+    if (resource->size() == 0)
+      throw PictureLoadError{"ResourceSize Error."};
+    if (resource->data() == nullptr)
+      throw PictureLoadError{"ResourceData Load Error"};
+    // The decoder gets a copy of its own, as a stream over a private block.
+    std::vector<std::uint8_t> block;
+    try {
+      block.resize(resource->size());
+    } catch (const std::bad_alloc&) {
+      throw PictureLoadError{"ResourceBuffer Error01"};
+    }
+    if (block.data() == nullptr)
+      throw PictureLoadError{"ResourceBuffer Error02"};
+    std::copy(resource->begin(), resource->end(), block.begin());
+    // Bytes that do not decode leave the picture empty without an error.
+    if (std::optional<PictureData> decoded = resources.Decode(block))
+      data_ = std::move(*decoded);
+  } catch (const PictureLoadError& error) {
+    loadFailure_ = error.text;
+  }
+}
+
+void MirrorPicture(CImagePlus& picture) {
+  PictureData& data = picture.data();
+  if (data.empty())
+    return;
+  const std::size_t pixelBytes = static_cast<std::size_t>(data.bitsPerPixel / 8);
+  const std::size_t width = static_cast<std::size_t>(data.width);
+  const std::size_t stride = static_cast<std::size_t>(data.stride);
+  if (pixelBytes == 0 || pixelBytes > 4 || stride < width * pixelBytes ||
+      data.bits.size() < stride * static_cast<std::size_t>(data.height))
+    return;
+  for (std::size_t row = 0; row < static_cast<std::size_t>(data.height); ++row) {
+    std::uint8_t* line = data.bits.data() + row * stride;
+    for (std::size_t left = 0, right = width - 1; left < right; ++left, --right) {
+      std::uint8_t swap[4];
+      std::memcpy(swap, line + left * pixelBytes, pixelBytes);
+      std::memcpy(line + left * pixelBytes, line + right * pixelBytes, pixelBytes);
+      std::memcpy(line + right * pixelBytes, swap, pixelBytes);
+    }
+  }
+}
+
+}  // namespace orlix

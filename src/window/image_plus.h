@@ -1,0 +1,50 @@
+#pragma once
+
+#include <cstdint>
+#include <string_view>
+
+#include "platform/picture.h"
+#include "platform/window_host.h"
+
+// A picture of the window, decoded from one of the program's embedded
+// resources. An empty picture (nothing decoded) has width and height 0 and
+// draws nothing; loading never reports a failure to its caller.
+namespace orlix {
+
+class CImagePlus {
+ public:
+  CImagePlus() = default;
+  virtual ~CImagePlus() = default;
+  CImagePlus(const CImagePlus&) = delete;
+  CImagePlus& operator=(const CImagePlus&) = delete;
+  CImagePlus(CImagePlus&&) = default;
+  CImagePlus& operator=(CImagePlus&&) = default;
+
+  // Fills the picture from the PNG resource of that number; on any failure
+  // it stays empty.
+  void LoadPngResource(const Resources& resources, std::uint16_t id);
+  // The same for a bitmap resource (the product button's faces).
+  void LoadBitmapResource(const Resources& resources, std::uint16_t id);
+
+  [[nodiscard]] const PictureData& data() const { return data_; }
+  [[nodiscard]] PictureData& data() { return data_; }
+  [[nodiscard]] bool empty() const { return data_.empty(); }
+  [[nodiscard]] std::int32_t width() const { return data_.width; }
+  [[nodiscard]] std::int32_t height() const { return data_.height; }
+
+  // Why the last load left the picture empty, for tests and debugging;
+  // empty after a success or a picture that merely did not decode.
+  [[nodiscard]] std::string_view loadFailure() const { return loadFailure_; }
+
+ private:
+  void Load(const Resources& resources, ResourceType type, std::uint16_t id);
+
+  PictureData data_;
+  std::string_view loadFailure_;
+};
+
+// Replaces the picture's pixels by their horizontal mirror image; size and
+// pixel format stay.
+void MirrorPicture(CImagePlus& picture);
+
+}  // namespace orlix

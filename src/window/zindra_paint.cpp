@@ -1,0 +1,145 @@
+// What the launcher window draws itself: the background, the header band of
+// right-to-left languages, the title, the category buttons and the panel of
+// the highlighted category. The two controls draw themselves.
+#include <memory>
+
+#include "catalogue/catalogue_reader.h"
+#include "window/fit_font.h"
+#include "window/zindra_dlg.h"
+
+namespace orlix {
+
+namespace {
+
+constexpr Rgb kWhite{255, 255, 255};
+constexpr Rgb kBlack{0, 0, 0};
+
+constexpr Rect kTitleRect{30, 25, 560, 60};
+constexpr Rect kDescriptionRect{365, 135, 679, 469};
+constexpr Rect kNoteRect{365, 300, 679, 469};
+constexpr Point kPanelAt{355, 125};
+constexpr Point kMirroredPanelAt{351, 125};
+constexpr std::int32_t kCaptionIndent = 45;
+
+constexpr std::int32_t kDescriptionHeight = 23;
+constexpr std::int32_t kNoteHeight = 16;
+
+constexpr int kTitleText = 3;
+constexpr int kNoteText = 13;
+constexpr int kOnlineNoteText = 23;
+constexpr std::int32_t kOnlineCode = 600;
+
+// A single line, centred vertically, in the largest font that fits.
+void DrawFittedText(Surface& surface, std::string_view face, const std::string& text, Rect rect) {
+  const std::unique_ptr<Font> font = FitFontToWidth(surface, face, text, rect);
+  const Font* previous = surface.SelectFont(font.get());
+  surface.DrawText(text, rect, kTextSingleLine | kTextVCenter);
+  surface.SelectFont(previous);
+}
+
+void DrawWrappedText(Surface& surface, const Font* font, const std::string& text, Rect rect) {
+  const Font* previous = surface.SelectFont(font);
+  surface.DrawText(text, rect, kTextWordBreak);
+  surface.SelectFont(previous);
+}
+
+Rect CaptionRect(Rect button) {
+  button.left += kCaptionIndent;
+  return button;
+}
+
+}  // namespace
+
+bool CZindraDlg::OnEraseBackground(Surface& surface) {
+  surface.CopyPicture(pictures[kBackgroundSlot].data(), Point{0, 0});
+  // The band's artwork is stored mirrored: the mirrored drawing of this
+  // mode makes its logo read the right way.
+  if (application_.rightToLeft)
+    surface.CopyPicture(pictures[kHeaderSlot].data(), Point{0, 0});
+
+  surface.SetTransparentBackground();
+  surface.SetTextColor(kWhite);
+  DrawFittedText(surface, application_.fontFace, application_.Text(kTitleText), kTitleRect);
+
+  surface.SetTextColor(kBlack);
+  const std::unique_ptr<Font> descriptionFont =
+      surface.MakeFont(PaintFontDescription(application_.fontFace, kDescriptionHeight, false));
+  const std::unique_ptr<Font> noteFont =
+      surface.MakeFont(PaintFontDescription(application_.fontFace, kNoteHeight, true));
+  PaintHighlightedCategory(surface, descriptionFont.get(), noteFont.get());
+  return true;
+}
+
+void CZindraDlg::OnPaint() {
+  if (window_ == nullptr)
+    return;
+  // The window manager draws a minimised window's icon.
+  if (window_->IsMinimised())
+    return;
+  {
+    const std::unique_ptr<Surface> surface = window_->GetSurface();
+    if (surface != nullptr) {
+      surface->SetTransparentBackground();
+      surface->SetTextColor(kBlack);
+      const std::unique_ptr<Font> descriptionFont =
+          surface->MakeFont(PaintFontDescription(application_.fontFace, kDescriptionHeight, false));
+      const std::unique_ptr<Font> noteFont =
+          surface->MakeFont(PaintFontDescription(application_.fontFace, kNoteHeight, true));
+      PaintHighlightedCategory(*surface, descriptionFont.get(), noteFont.get());
+    }
+  }
+  if (HostWindow* box = nameBox->control())
+    box->Invalidate(Erase::Yes);
+  if (HostWindow* button = productButton->control())
+    button->Invalidate(Erase::Yes);
+  window_->RunDefaultPaintCycle();
+}
+
+void CZindraDlg::PaintHighlightedCategory(Surface& surface, const Font* descriptionFont,
+                                          const Font* noteFont) {
+  const int position = CategoryPosition(CategoryKeyFromCode(highlightedCode));
+  if (position < 0)
+    return;
+  const std::size_t index = static_cast<std::size_t>(position);
+  const ManualCategory& category = kCategories[index];
+  const std::string description =
+      GetCategoryDescription(services_, catalogue.productFolder, catalogue.languageCode,
+                             category.descriptionText, application_.localizedTexts);
+  PaintCategoryArea(surface, descriptionFont, noteFont, application_.Text(category.titleText),
+                    description, highlightedCode, buttonRects[index], catalogue.pdfNamed[index]);
+}
+
+void CZindraDlg::PaintCategoryArea(Surface& surface, const Font* descriptionFont,
+                                   const Font* noteFont, const std::string& title,
+                                   const std::string& description, std::int32_t code, Rect rect,
+                                   std::uint8_t pdfNamed) {
+  int note = kNoteText;
+  for (std::size_t position = 0; position < kCategoryCount; ++position) {
+    if (catalogue.available[position] != 1)
+      continue;
+    const Rect button = buttonRects[position];
+    surface.CopyPicture(pictures[NormalSlot(position)].data(), Point{button.left, button.top});
+    DrawFittedText(surface, application_.fontFace,
+                   application_.Text(kCategories[position].titleText), CaptionRect(button));
+  }
+
+  const int position = CategoryPosition(CategoryKeyFromCode(code));
+  if (position >= 0) {
+    const std::size_t index = static_cast<std::size_t>(position);
+    surface.CopyPicture(pictures[PanelSlot(index)].data(),
+                        application_.rightToLeft ? kMirroredPanelAt : kPanelAt);
+    surface.CopyPicture(pictures[HighlightedSlot(index)].data(), Point{rect.left, rect.top});
+  }
+  if (code == kOnlineCode)
+    note = kOnlineNoteText;
+
+  DrawFittedText(surface, application_.fontFace, title, CaptionRect(rect));
+  DrawWrappedText(surface, descriptionFont, description, kDescriptionRect);
+  const bool online =
+      position >= 0 && kCategories[static_cast<std::size_t>(position)].kind == CategoryKind::Online;
+  if (pdfNamed == 1 || online)
+    DrawWrappedText(surface, noteFont, application_.Text(note), kNoteRect);
+  drawnCode = code;
+}
+
+}  // namespace orlix
