@@ -1,0 +1,223 @@
+// The launcher window drawn for real: the Qt host module loaded with dlopen,
+// the offscreen platform, and pixels probed on what the window shows.
+#include <dlfcn.h>
+#include <gtest/gtest.h>
+
+#include <QApplication>
+#include <QImage>
+#include <QMouseEvent>
+#include <QSize>
+#include <QTimer>
+#include <QWidget>
+#include <cstdio>
+#include <cstdlib>
+#include <functional>
+#include <memory>
+#include <optional>
+#include <string>
+
+#include "fixtures/fake_machine.h"
+#include "platform/qt/qt_host.h"
+#include "platform/ui_host.h"
+#include "startup/app_state.h"
+#include "window/zindra_dlg.h"
+
+namespace orlix::test {
+
+using QtHostFactory = UiHost* (*)();
+
+namespace {
+
+// One host for the whole program: Qt allows one application per process.
+// It dies before main returns, while Qt's own statics still live.
+std::unique_ptr<UiHost> host;
+
+UiHost& Host() {
+  return *host;
+}
+
+QRgb Colour(const PictureData& picture, int x, int y) {
+  const int bytes = picture.bitsPerPixel / 8;
+  const std::uint8_t* pixel =
+      &picture.bits[static_cast<std::size_t>(y * picture.stride + x * bytes)];
+  return qRgb(pixel[0], pixel[1], pixel[2]);
+}
+
+PictureData Decoded(std::uint16_t id) {
+  const Resources& resources = Host().resources();
+  const auto bytes = resources.Find(ResourceType::Png, id);
+  if (!bytes)
+    return {};
+  return resources.Decode(*bytes).value_or(PictureData{});
+}
+
+class LauncherPixelsTest : public ::testing::Test {
+ protected:
+  LauncherPixelsTest() {
+    for (int i = 0; i < 25; ++i)
+      application.localizedTexts.push_back("Text " + std::to_string(i));
+    application.localizedTexts[3] = "ORLIX Manuals";
+    application.fontFace = "DejaVu Sans";
+  }
+
+  void Offer(std::initializer_list<std::string_view> keys, std::string_view product) {
+    machine.RegisterProduct(product);
+    for (std::string_view key : keys)
+      machine.AddCatalogue(product, key, "EN");
+  }
+
+  // Shows the window for `product`; `body` runs once it is on screen, with
+  // the window's widget, and the window closes afterwards.
+  void Show(std::string_view product, const std::function<void(QWidget&)>& body) {
+    window = std::make_unique<CZindraDlg>(machine.services(), application);
+    window->catalogue.productFolder = std::string(product);
+    window->catalogue.languageCode = "EN";
+    if (chooseProduct)
+      window->runProductSelection = [this](const std::string&, const std::string&) {
+        return chooseProduct;
+      };
+    bool ran = false;
+    QTimer::singleShot(0, [&] {
+      QWidget* shown = QApplication::activeModalWidget();
+      if (shown != nullptr) {
+        QCoreApplication::processEvents();
+        body(*shown);
+        ran = true;
+        shown->close();
+      }
+    });
+    window->DoModal(Host());
+    EXPECT_TRUE(ran) << "the window never showed";
+  }
+
+  static QImage Shot(QWidget& shown) {
+    QCoreApplication::processEvents();
+    return shown.grab().toImage().convertToFormat(QImage::Format_RGB32);
+  }
+
+  FakeMachine machine;
+  ApplicationState application;
+  std::optional<std::string> chooseProduct;
+  std::unique_ptr<CZindraDlg> window;
+};
+
+constexpr QRgb kBlue = qRgb(11, 71, 156);
+
+TEST_F(LauncherPixelsTest, BackgroundButtonsAndPanelLandWhereLaidOut) {
+  Offer({"opeg", "useg", "netg"}, "XP-100");
+  const PictureData panel = Decoded(129);
+  const PictureData highlighted = Decoded(141);
+  const PictureData normal = Decoded(130);
+  ASSERT_FALSE(panel.empty());
+  Show("XP-100", [&](QWidget& shown) {
+    const QImage shot = Shot(shown);
+    // The frame is included in the 720 x 530; the picture is cut at its
+    // right and bottom edges.
+    EXPECT_EQ(shown.frameGeometry().size(), QSize(720, 530));
+    ASSERT_EQ(shot.size(), shown.size());
+    // Where no other picture lies.
+    for (const QPoint at : {QPoint(710, 300), QPoint(200, 400), QPoint(10, 500)})
+      EXPECT_EQ(shot.pixel(at), kBlue) << at.x() << "," << at.y();
+    // The highlighted button, left of its caption.
+    for (const QPoint in : {QPoint(5, 5), QPoint(20, 24), QPoint(40, 45)})
+      EXPECT_EQ(shot.pixel(30 + in.x(), 125 + in.y()), Colour(highlighted, in.x(), in.y()));
+    // The next button in its normal picture.
+    EXPECT_EQ(shot.pixel(30 + 20, 185 + 24), Colour(normal, 20, 24));
+    // The panel's frame and shadow, outside its texts.
+    for (const QPoint in : {QPoint(0, 100), QPoint(333, 200), QPoint(150, 353), QPoint(5, 350)})
+      EXPECT_EQ(shot.pixel(355 + in.x(), 125 + in.y()), Colour(panel, in.x(), in.y()))
+          << in.x() << "," << in.y();
+  });
+}
+
+TEST_F(LauncherPixelsTest, TitleIsDrawnInWhiteInItsRectangle) {
+  Offer({"opeg"}, "XP-100");
+  const PictureData background = Decoded(136);
+  Show("XP-100", [&](QWidget& shown) {
+    const QImage shot = Shot(shown);
+    int white = 0;
+    for (int y = 25; y < 60; ++y) {
+      for (int x = 30; x < 560; ++x) {
+        if (shot.pixel(x, y) == qRgb(255, 255, 255) && Colour(background, x, y) != shot.pixel(x, y))
+          ++white;
+      }
+    }
+    EXPECT_GT(white, 20);
+  });
+}
+
+TEST_F(LauncherPixelsTest, RightToLeftMirrorsAllButThePanelsArtwork) {
+  application.rightToLeft = true;
+  Offer({"opeg", "useg"}, "XP-100");
+  const PictureData panel = Decoded(129);
+  const PictureData header = Decoded(142);
+  const PictureData highlighted = Decoded(141);
+  ASSERT_FALSE(header.empty());
+  Show("XP-100", [&](QWidget& shown) {
+    const QImage shot = Shot(shown);
+    const int width = shot.width();
+    // The band covers the top rows, drawn mirrored.
+    for (const QPoint at : {QPoint(5, 5), QPoint(360, 20), QPoint(700, 40)})
+      EXPECT_EQ(shot.pixel(width - 1 - at.x(), at.y()), Colour(header, at.x(), at.y()));
+    // The panel sits at 351 from the right edge and reads as drawn: its dark
+    // shadow stays on its right.
+    const int panelLeft = width - 351 - 334;
+    for (const QPoint in : {QPoint(0, 100), QPoint(333, 200), QPoint(150, 353)})
+      EXPECT_EQ(shot.pixel(panelLeft + in.x(), 125 + in.y()), Colour(panel, in.x(), in.y()))
+          << in.x() << "," << in.y();
+    // Buttons are mirrored like the window.
+    EXPECT_EQ(shot.pixel(width - 1 - (30 + 20), 125 + 24), Colour(highlighted, 20, 24));
+  });
+}
+
+TEST_F(LauncherPixelsTest, PointerInputIsMirroredInRightToLeftMode) {
+  application.rightToLeft = true;
+  Offer({"opeg", "useg"}, "XP-100");
+  Show("XP-100", [&](QWidget& shown) {
+    const QPointF physical(shown.width() - 1 - 100, 200);
+    QMouseEvent move(QEvent::MouseMove, physical, shown.mapToGlobal(physical), Qt::NoButton,
+                     Qt::NoButton, Qt::NoModifier);
+    QApplication::sendEvent(&shown, &move);
+    EXPECT_EQ(window->highlightedCode, 200);
+    EXPECT_EQ(window->drawnCode, 200);
+  });
+}
+
+TEST_F(LauncherPixelsTest, ButtonsOfVanishedCategoriesAreCoveredAfterAProductChange) {
+  Offer({"opeg", "useg", "netg"}, "XP-100");
+  Offer({"opeg"}, "XP-200");
+  chooseProduct = "XP-200";
+  const PictureData background = Decoded(136);
+  Show("XP-100", [&](QWidget& shown) {
+    const QImage before = Shot(shown);
+    EXPECT_NE(before.pixel(50, 270), Colour(background, 50, 270));
+    window->ChangeProduct();
+    const QImage after = Shot(shown);
+    for (const QPoint at : {QPoint(50, 209), QPoint(50, 270), QPoint(300, 290)})
+      EXPECT_EQ(after.pixel(at), Colour(background, at.x(), at.y())) << at.x() << "," << at.y();
+  });
+}
+
+}  // namespace
+}  // namespace orlix::test
+
+int main(int argc, char** argv) {
+  ::testing::InitGoogleTest(&argc, argv);
+  orlix::test::TempDir runtime;
+  setenv("QT_QPA_PLATFORM", "offscreen", 1);
+  setenv("XDG_RUNTIME_DIR", runtime.path().c_str(), 1);
+  // Never unloaded: Qt keeps pointers into the module until the process ends.
+  void* module = dlopen(ORLIX_QT_HOST_MODULE, RTLD_NOW | RTLD_LOCAL);
+  if (module == nullptr) {
+    std::fprintf(stderr, "cannot load the Qt host: %s\n", dlerror());
+    return 1;
+  }
+  const auto factory =
+      reinterpret_cast<orlix::test::QtHostFactory>(dlsym(module, kQtHostFactoryName));
+  if (factory == nullptr)
+    return 1;
+  orlix::test::host.reset(factory());
+  const int result = RUN_ALL_TESTS();
+  orlix::test::host.reset();
+  return result;
+}
