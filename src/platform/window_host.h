@@ -165,6 +165,9 @@ class Resources {
   // Nothing when there is no such resource.
   [[nodiscard]] virtual std::optional<std::span<const std::uint8_t>> Find(
       ResourceType type, std::uint16_t id) const = 0;
+  // The same resource drawn at twice the size, where the program has it.
+  [[nodiscard]] virtual std::optional<std::span<const std::uint8_t>> FindDoubleSize(
+      ResourceType type, std::uint16_t id) const = 0;
   // Nothing when the bytes are no picture the host can decode. PNGs with an
   // alpha channel give 32-bit pictures, others 24-bit ones.
   [[nodiscard]] virtual std::optional<PictureData> Decode(

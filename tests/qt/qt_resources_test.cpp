@@ -3,9 +3,16 @@
 
 #include <QFontDatabase>
 #include <QGuiApplication>
+#include <QImage>
+#include <QSize>
+#include <QString>
+#include <algorithm>
 #include <cmath>
 #include <cstdint>
+#include <iterator>
 #include <memory>
+#include <optional>
+#include <span>
 #include <string>
 #include <vector>
 
@@ -23,30 +30,34 @@ std::optional<PictureData> DecodedResource(ResourceType type, std::uint16_t id) 
   return resources.Decode(*bytes);
 }
 
+// Every embedded picture with the size and depth of its role.
+struct Embedded {
+  ResourceType type;
+  std::uint16_t id;
+  Size size;
+  std::int32_t bitsPerPixel = 24;
+};
+
+constexpr Size kPanel{334, 354};
+constexpr Size kButton{326, 49};
+constexpr Size kFace{157, 35};
+constexpr Embedded kEmbedded[] = {
+    {ResourceType::Png, 136, {720, 530}}, {ResourceType::Png, 142, {720, 43}, 32},
+    {ResourceType::Png, 129, kPanel},     {ResourceType::Png, 132, kPanel},
+    {ResourceType::Png, 139, kPanel},     {ResourceType::Png, 135, kPanel},
+    {ResourceType::Png, 153, kPanel},     {ResourceType::Png, 160, kPanel},
+    {ResourceType::Png, 140, kButton},    {ResourceType::Png, 141, kButton},
+    {ResourceType::Png, 130, kButton},    {ResourceType::Png, 131, kButton},
+    {ResourceType::Png, 137, kButton},    {ResourceType::Png, 138, kButton},
+    {ResourceType::Png, 133, kButton},    {ResourceType::Png, 134, kButton},
+    {ResourceType::Png, 154, kButton},    {ResourceType::Png, 155, kButton},
+    {ResourceType::Bitmap, 159, kFace},   {ResourceType::Bitmap, 158, kFace},
+};
+
 TEST(QtResources, EveryEmbeddedPictureHasTheSizeAndTypeOfItsRole) {
-  struct Case {
-    ResourceType type;
-    std::uint16_t id;
-    Size size;
-    std::int32_t bitsPerPixel = 24;
-  };
-  const Size panel{334, 354};
-  const Size button{326, 49};
-  const Size face{157, 35};
-  const Case cases[] = {
-      {ResourceType::Png, 136, {720, 530}},      {ResourceType::Png, 142, {720, 43}, 32},
-      {ResourceType::Png, 129, panel},           {ResourceType::Png, 132, panel},
-      {ResourceType::Png, 139, panel},           {ResourceType::Png, 135, panel},
-      {ResourceType::Png, 153, panel},           {ResourceType::Png, 160, panel},
-      {ResourceType::Png, 140, button},          {ResourceType::Png, 141, button},
-      {ResourceType::Png, 130, button},          {ResourceType::Png, 131, button},
-      {ResourceType::Png, 137, button},          {ResourceType::Png, 138, button},
-      {ResourceType::Png, 133, button},          {ResourceType::Png, 134, button},
-      {ResourceType::Png, 154, button},          {ResourceType::Png, 155, button},
-      {ResourceType::Bitmap, 159, face},         {ResourceType::Bitmap, 158, face},
-      {ResourceType::Icon, 128, {128, 128}, 32},
-  };
-  for (const Case& c : cases) {
+  std::vector<Embedded> cases(std::begin(kEmbedded), std::end(kEmbedded));
+  cases.push_back({ResourceType::Icon, 128, {128, 128}, 32});
+  for (const Embedded& c : cases) {
     SCOPED_TRACE("resource " + std::to_string(c.id));
     const std::optional<PictureData> picture = DecodedResource(c.type, c.id);
     ASSERT_TRUE(picture.has_value());
@@ -60,13 +71,85 @@ TEST(QtResources, EveryEmbeddedPictureHasTheSizeAndTypeOfItsRole) {
   }
 }
 
-TEST(QtResources, HeaderBandIsOpaqueAndMatchesTheBackgroundBelowTheLogo) {
+// The PNG header's width, height, bit depth and colour type (2 RGB, 6 RGBA).
+struct PngHeader {
+  std::uint32_t width = 0;
+  std::uint32_t height = 0;
+  int bitDepth = 0;
+  int colourType = -1;
+};
+
+std::optional<PngHeader> ReadPngHeader(std::span<const std::uint8_t> bytes) {
+  static constexpr std::uint8_t kSignature[] = {0x89, 'P', 'N', 'G', '\r', '\n', 0x1A, '\n'};
+  if (bytes.size() < 29 || !std::equal(std::begin(kSignature), std::end(kSignature), bytes.begin()))
+    return std::nullopt;
+  if (std::string(bytes.begin() + 12, bytes.begin() + 16) != "IHDR")
+    return std::nullopt;
+  const auto big = [&](std::size_t at) {
+    return std::uint32_t{bytes[at]} << 24 | std::uint32_t{bytes[at + 1]} << 16 |
+           std::uint32_t{bytes[at + 2]} << 8 | std::uint32_t{bytes[at + 3]};
+  };
+  return PngHeader{big(16), big(20), bytes[24], bytes[25]};
+}
+
+TEST(QtResources, EveryPictureIsStoredInItsColourTypeAtOneAndTwiceItsSize) {
+  const Resources& resources = Host().resources();
+  for (const Embedded& c : kEmbedded) {
+    // PNG colour types: 2 is RGB, 6 RGBA.
+    const int colourType = c.bitsPerPixel == 32 ? 6 : 2;
+    for (const int scale : {1, 2}) {
+      SCOPED_TRACE("resource " + std::to_string(c.id) + " at " + std::to_string(scale) + "x");
+      const auto bytes =
+          scale == 1 ? resources.Find(c.type, c.id) : resources.FindDoubleSize(c.type, c.id);
+      ASSERT_TRUE(bytes.has_value());
+      const std::optional<PngHeader> header = ReadPngHeader(*bytes);
+      ASSERT_TRUE(header.has_value());
+      EXPECT_EQ(header->width, static_cast<std::uint32_t>(c.size.width * scale));
+      EXPECT_EQ(header->height, static_cast<std::uint32_t>(c.size.height * scale));
+      EXPECT_EQ(header->bitDepth, 8);
+      EXPECT_EQ(header->colourType, colourType);
+    }
+  }
+}
+
+TEST(QtResources, HeaderBandIsTheBackgroundsTopWithTheLogoMirroredInPlace) {
   const std::optional<PictureData> band = DecodedResource(ResourceType::Png, 142);
   const std::optional<PictureData> background = DecodedResource(ResourceType::Png, 136);
   ASSERT_TRUE(band && background);
   for (std::size_t alpha = 3; alpha < band->bits.size(); alpha += 4)
     ASSERT_EQ(band->bits[alpha], 255) << "byte " << alpha;
-  EXPECT_EQ(PixelAt(*band, 10, 40), PixelAt(*background, 10, 40));
+  // The word mark's box; outside it the band is the background itself.
+  constexpr int kLeft = 578;
+  constexpr int kRight = 708;
+  constexpr int kTop = 7;
+  constexpr int kBottom = 37;
+  int logoPixels = 0;
+  for (int y = 0; y < 43; ++y) {
+    for (int x = 0; x < 720; ++x) {
+      const bool inBox = x >= kLeft && x < kRight && y >= kTop && y < kBottom;
+      if (!inBox) {
+        ASSERT_EQ(PixelAt(*band, x, y), PixelAt(*background, x, y)) << x << "," << y;
+        continue;
+      }
+      // The mark's solid white lands on its mirror column (within what
+      // the smoothing of its edges leaves).
+      if (PixelAt(*background, x, y) == Rgb{255, 255, 255}) {
+        ++logoPixels;
+        const Rgb mirrored = PixelAt(*band, kLeft + kRight - 1 - x, y);
+        EXPECT_TRUE(mirrored.red >= 240 && mirrored.green >= 240 && mirrored.blue >= 240)
+            << x << "," << y;
+      }
+    }
+  }
+  EXPECT_GT(logoPixels, 100) << "the background shows its word mark";
+}
+
+TEST(QtResources, IconComesInEveryDesktopSize) {
+  for (const int size : {16, 24, 32, 48, 64, 96, 128, 256}) {
+    const QImage icon(QStringLiteral(":/orlix/ICONSET/128/%1").arg(size));
+    EXPECT_EQ(icon.size(), QSize(size, size)) << size;
+    EXPECT_TRUE(icon.hasAlphaChannel()) << size;
+  }
 }
 
 TEST(QtResources, MissingOrUndecodableResourcesGiveNothing) {

@@ -1,6 +1,7 @@
 #include "platform/qt/qt_dialog_window.h"
 
 #include <QApplication>
+#include <QDir>
 #include <QIcon>
 #include <QPainter>
 #include <QPixmap>
@@ -176,13 +177,20 @@ std::unique_ptr<Surface> QtDialogWindow::ImageSurface() {
 }
 
 void QtDialogWindow::SetIcon(std::uint16_t iconId) {
-  const std::optional<std::span<const std::uint8_t>> bytes =
-      resources_.Find(ResourceType::Icon, iconId);
-  if (!bytes)
-    return;
-  QPixmap icon;
-  if (icon.loadFromData(bytes->data(), static_cast<uint>(bytes->size())))
-    setWindowIcon(QIcon(icon));
+  // Every size the program has, so the desktop never scales a small one up.
+  QIcon icon;
+  const QDir sizes(QStringLiteral(":/orlix/ICONSET/%1").arg(iconId));
+  for (const QString& size : sizes.entryList(QDir::Files))
+    icon.addFile(sizes.filePath(size));
+  if (icon.isNull()) {
+    const std::optional<std::span<const std::uint8_t>> bytes =
+        resources_.Find(ResourceType::Icon, iconId);
+    QPixmap pixmap;
+    if (!bytes || !pixmap.loadFromData(bytes->data(), static_cast<uint>(bytes->size())))
+      return;
+    icon = QIcon(pixmap);
+  }
+  setWindowIcon(icon);
 }
 
 bool QtDialogWindow::IsMinimised() const {

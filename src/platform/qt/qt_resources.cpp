@@ -23,6 +23,12 @@ QString PathOf(ResourceType type, std::uint16_t id) {
   return {};
 }
 
+// Where the picture drawn at twice the size is kept beside its resource.
+QString DoubleSizePathOf(ResourceType type, std::uint16_t id) {
+  const QString path = PathOf(type, id);
+  return path.isEmpty() ? path : path + QStringLiteral("@2x");
+}
+
 std::span<const std::uint8_t> BytesOf(const QByteArray& bytes) {
   return {reinterpret_cast<const std::uint8_t*>(bytes.constData()),
           static_cast<std::size_t>(bytes.size())};
@@ -32,7 +38,15 @@ std::span<const std::uint8_t> BytesOf(const QByteArray& bytes) {
 
 std::optional<std::span<const std::uint8_t>> QtResources::Find(ResourceType type,
                                                                std::uint16_t id) const {
-  const QString path = PathOf(type, id);
+  return FindAt(PathOf(type, id));
+}
+
+std::optional<std::span<const std::uint8_t>> QtResources::FindDoubleSize(ResourceType type,
+                                                                         std::uint16_t id) const {
+  return FindAt(DoubleSizePathOf(type, id));
+}
+
+std::optional<std::span<const std::uint8_t>> QtResources::FindAt(const QString& path) const {
   const QResource resource(path);
   // A folder of resources has no bytes of its own.
   if (path.isEmpty() || !resource.isValid() || !QFileInfo(path).isFile())

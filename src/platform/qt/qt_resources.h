@@ -23,11 +23,16 @@ class QtResources final : public Resources {
  public:
   [[nodiscard]] std::optional<std::span<const std::uint8_t>> Find(ResourceType type,
                                                                   std::uint16_t id) const override;
+  // Beside its resource as <number>@2x.
+  [[nodiscard]] std::optional<std::span<const std::uint8_t>> FindDoubleSize(
+      ResourceType type, std::uint16_t id) const override;
   [[nodiscard]] std::optional<PictureData> Decode(
       std::span<const std::uint8_t> bytes) const override;
   [[nodiscard]] std::string LoadString(std::uint16_t id) const override;
 
  private:
+  [[nodiscard]] std::optional<std::span<const std::uint8_t>> FindAt(const QString& path) const;
+
   // Compressed resources are inflated once and kept, so the bytes handed
   // out stay valid for the host's lifetime.
   mutable std::map<QString, QByteArray> inflated_;
