@@ -16,6 +16,9 @@ struct PictureData {
   std::int32_t stride = 0;
   bool hasAlpha = false;
   std::vector<std::uint8_t> bits;
+  // The same picture at twice the width and height, for screens with two
+  // device pixels to a logical one; empty when the program has none.
+  std::vector<PictureData> doubleSize;
 
   [[nodiscard]] bool empty() const { return width <= 0 || height <= 0 || bits.empty(); }
 };

@@ -51,13 +51,30 @@ void CImagePlus::Load(const Resources& resources, ResourceType type, std::uint16
     // Bytes that do not decode leave the picture empty without an error.
     if (std::optional<PictureData> decoded = resources.Decode(block))
       data_ = std::move(*decoded);
+    if (!data_.empty())
+      AddDoubleSize(resources, type, id);
   } catch (const PictureLoadError& error) {
     loadFailure_ = error.text;
   }
 }
 
-void MirrorPicture(CImagePlus& picture) {
-  PictureData& data = picture.data();
+void CImagePlus::AddDoubleSize(const Resources& resources, ResourceType type, std::uint16_t id) {
+  // Sharper pixels only: a variant that does not match is left out, and the
+  // picture draws from its own pixels.
+  const std::optional<std::span<const std::uint8_t>> bytes = resources.FindDoubleSize(type, id);
+  if (!bytes || bytes->empty())
+    return;
+  std::optional<PictureData> dense = resources.Decode(*bytes);
+  if (!dense || dense->width != 2 * data_.width || dense->height != 2 * data_.height ||
+      dense->bitsPerPixel != data_.bitsPerPixel)
+    return;
+  dense->doubleSize.clear();
+  data_.doubleSize.push_back(std::move(*dense));
+}
+
+namespace {
+
+void MirrorRows(PictureData& data) {
   if (data.empty())
     return;
   const std::size_t pixelBytes = static_cast<std::size_t>(data.bitsPerPixel / 8);
@@ -75,6 +92,14 @@ void MirrorPicture(CImagePlus& picture) {
       std::memcpy(line + right * pixelBytes, swap, pixelBytes);
     }
   }
+}
+
+}  // namespace
+
+void MirrorPicture(CImagePlus& picture) {
+  MirrorRows(picture.data());
+  for (PictureData& dense : picture.data().doubleSize)
+    MirrorRows(dense);
 }
 
 }  // namespace orlix

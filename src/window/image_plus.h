@@ -38,6 +38,7 @@ class CImagePlus {
 
  private:
   void Load(const Resources& resources, ResourceType type, std::uint16_t id);
+  void AddDoubleSize(const Resources& resources, ResourceType type, std::uint16_t id);
 
   PictureData data_;
   std::string_view loadFailure_;

@@ -5,6 +5,8 @@
 
 #include <QAbstractButton>
 #include <QPalette>
+#include <QString>
+#include <QtGlobal>
 #include <algorithm>
 #include <memory>
 #include <string>
@@ -88,6 +90,43 @@ TEST(QtWindowPaint, CopiesPicturesToTheirPlaceMirroredInRightToLeft) {
     EXPECT_EQ(PixelAt(shown, before, 130), kGrey);
     EXPECT_EQ(PixelAt(shown, after, 130), kGrey);
     EXPECT_EQ(PixelAt(shown, c.rightToLeft ? width - 356 : 355, 124), kGrey);
+  }
+}
+
+// Run once more with QT_SCALE_FACTOR=2 by CTest, where every logical pixel
+// is two device pixels wide and high.
+TEST(QtWindowPaint, DenseScreensGetThePictureDrawnAtTwiceItsSize) {
+  for (const bool rightToLeft : {false, true}) {
+    SCOPED_TRACE(rightToLeft ? "right to left" : "left to right");
+    const PictureData background = SolidPicture(kClient.width, kClient.height, kGrey);
+    PictureData picture = SolidPicture(20, 12, Rgb{200, 0, 0});
+    picture.doubleSize.push_back(PatternPicture(40, 24));
+    TestClient client;
+    client.onInit = [&](DialogWindow& window) { window.SetLayoutRtl(rightToLeft); };
+    client.onErase = [&](Surface& surface) {
+      surface.CopyPicture(background, Point{0, 0});
+      surface.CopyPicture(picture, Point{355, 125});
+    };
+    PictureData shown;
+    qreal ratio = 1;
+    RunShown(client, kClient, [&](DialogWindow& window, QWidget& widget) {
+      ratio = widget.devicePixelRatioF();
+      shown = window.Snapshot();
+    });
+    const std::int32_t scale = ratio >= 1.5 ? 2 : 1;
+    if (qEnvironmentVariable("QT_SCALE_FACTOR") == QStringLiteral("2")) {
+      ASSERT_EQ(scale, 2) << "the scale factor did not reach the window";
+    }
+    const PictureData& expected = scale == 2 ? picture.doubleSize.front() : picture;
+    ASSERT_EQ(shown.width, kClient.width * scale);
+    for (std::int32_t y = 0; y < expected.height; ++y) {
+      for (std::int32_t x = 0; x < expected.width; ++x) {
+        const std::int32_t left = 355 * scale + x;
+        const std::int32_t physical = rightToLeft ? shown.width - 1 - left : left;
+        ASSERT_EQ(PixelAt(shown, physical, 125 * scale + y), PixelAt(expected, x, y))
+            << "pixel " << x << "," << y << " at " << scale << "x";
+      }
+    }
   }
 }
 

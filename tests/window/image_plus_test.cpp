@@ -57,6 +57,34 @@ TEST(CImagePlusTest, LoadsByTypeAndNumber) {
   EXPECT_EQ(face.width(), 157);
 }
 
+TEST(CImagePlusTest, TakesTheDoubleSizeVariantOnlyWhenItIsTwiceTheSize) {
+  struct Case {
+    const char* name;
+    std::optional<std::vector<std::uint8_t>> doubleSize;
+    bool taken;
+  };
+  const Case cases[] = {
+      {"none", std::nullopt, false},
+      {"twice the size", RecordingUiHost::PlaceholderBytes(668, 708, 24), true},
+      {"another size", RecordingUiHost::PlaceholderBytes(668, 700, 24), false},
+      {"another depth", RecordingUiHost::PlaceholderBytes(668, 708, 32), false},
+      {"not a picture", std::vector<std::uint8_t>{'x'}, false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    RecordingUiHost host;
+    if (c.doubleSize)
+      host.doubleSizeBytes[{ResourceType::Png, 129}] = *c.doubleSize;
+    CImagePlus panel;
+    panel.LoadPngResource(host, 129);
+    EXPECT_EQ(panel.width(), 334);
+    ASSERT_EQ(panel.data().doubleSize.size(), c.taken ? 1u : 0u);
+    if (c.taken) {
+      EXPECT_EQ(panel.data().doubleSize.front().width, 668);
+    }
+  }
+}
+
 // A panel-sized picture whose last columns are the dark shadow.
 CImagePlus ShadowedPanel(std::int32_t bitsPerPixel) {
   CImagePlus picture;
@@ -102,6 +130,15 @@ TEST(MirrorPictureTest, DarkRightEdgeMovesToTheLeft) {
     MirrorPicture(picture);
     EXPECT_EQ(picture.data().bits, before);
   }
+}
+
+TEST(MirrorPictureTest, MirrorsTheDoubleSizeVariantToo) {
+  CImagePlus picture = ShadowedPanel(24);
+  CImagePlus dense = ShadowedPanel(24);
+  picture.data().doubleSize.push_back(dense.data());
+  MirrorPicture(picture);
+  EXPECT_EQ(picture.data().doubleSize.front().bits[0], 40);
+  EXPECT_EQ(picture.data().doubleSize.front().bits, picture.data().bits);
 }
 
 TEST(MirrorPictureTest, EmptyOrInconsistentPicturesAreLeftAlone) {

@@ -107,16 +107,31 @@ void QtSurface::CopyPicture(const PictureData& picture, Rect destination) {
     left = std::int64_t{target_.logicalWidth} - destination.left - width;
   if (!OnSomeSurface(left) || !OnSomeSurface(destination.top))
     return;
-  std::optional<QImage> copy = OpaqueCopy(picture, width, height);
+  // On a screen of two device pixels to a logical one, the picture drawn at
+  // twice the size keeps it sharp; the logical rectangle stays the same.
+  const bool dense =
+      DeviceRatio() >= 1.5 && !picture.doubleSize.empty() && !picture.doubleSize.front().empty();
+  std::optional<QImage> copy = dense ? OpaqueCopy(picture.doubleSize.front(), 2 * width, 2 * height)
+                                     : OpaqueCopy(picture, width, height);
   if (!copy)
     return;
   if (target_.mirrored)
     copy = std::move(*copy).mirrored(true, false);
+  if (dense)
+    copy->setDevicePixelRatio(2.0);
   const QRect area(static_cast<int>(left), destination.top, width, height);
   Paint([&](QPainter& painter) {
     painter.setCompositionMode(QPainter::CompositionMode_Source);
     painter.drawImage(area, *copy);
   });
+}
+
+qreal QtSurface::DeviceRatio() const {
+  if (target_.painter != nullptr && target_.painter->device() != nullptr)
+    return target_.painter->device()->devicePixelRatioF();
+  if (target_.image != nullptr)
+    return target_.image->devicePixelRatio();
+  return 1.0;
 }
 
 void QtSurface::SetTextColor(Rgb colour) {

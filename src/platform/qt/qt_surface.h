@@ -59,6 +59,8 @@ class QtSurface final : public Surface {
   template <typename Draw>
   void Paint(Draw&& draw);
   [[nodiscard]] QFont CurrentFont() const;
+  // Device pixels to a logical one on what the surface paints.
+  [[nodiscard]] qreal DeviceRatio() const;
 
   QtSurfaceTarget target_;
   const Font* selected_ = nullptr;
