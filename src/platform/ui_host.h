@@ -26,6 +26,12 @@ class UiHost {
   // it modally; gives the result it ended with.
   virtual std::int32_t RunDialog(WindowClient& client, const DialogSpec& spec) = 0;
 
+  // While dialogs run, answers the raise requests that reach the claimed
+  // single-instance marker behind `listeningHandle`: a request from a
+  // process of the same user whose title equals the launcher window's
+  // restores and raises that window. The host owns the handle afterwards.
+  virtual void AnswerRaiseRequests(std::intptr_t listeningHandle) = 0;
+
   // A surface of the screen, for measuring and for making fonts.
   [[nodiscard]] virtual std::unique_ptr<Surface> ScreenSurface() = 0;
   [[nodiscard]] virtual const FontCatalog& fonts() const = 0;

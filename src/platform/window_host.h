@@ -55,7 +55,7 @@ class HostWindow {
   [[nodiscard]] virtual std::unique_ptr<Surface> GetSurface() = 0;
 };
 
-enum class ControlKind { Static, Button };
+enum class ControlKind { Static, Button, ListBox, Icon };
 
 struct ControlSpec {
   ControlKind kind = ControlKind::Static;
@@ -91,8 +91,27 @@ struct ControlColours {
   Rgb background;
 };
 
+// The entries of a list box, in the order they were added.
+class HostListBox {
+ public:
+  virtual ~HostListBox() = default;
+  // Appends at the end whatever the list's sorting; gives the new index.
+  virtual std::int32_t AddString(std::string_view text) = 0;
+  [[nodiscard]] virtual std::int32_t Count() const = 0;
+  // Empty for an index outside the list.
+  [[nodiscard]] virtual std::string GetText(std::int32_t index) const = 0;
+  // -1 selects nothing.
+  virtual void SetCurSel(std::int32_t index) = 0;
+  // -1 when nothing is selected.
+  [[nodiscard]] virtual std::int32_t GetCurSel() const = 0;
+};
+
 class DialogWindow : public HostWindow {
  public:
+  // The template's items, by id; null when there is no such item.
+  [[nodiscard]] virtual HostWindow* Item(std::int32_t id) = 0;
+  [[nodiscard]] virtual HostListBox* ListBox(std::int32_t id) = 0;
+
   // Icon resource of the program, as big and as small icon.
   virtual void SetIcon(std::uint16_t iconId) = 0;
 
@@ -149,11 +168,35 @@ inline constexpr std::int32_t kKeyDown = 40;
 inline constexpr std::int32_t kDialogOk = 1;
 inline constexpr std::int32_t kDialogCancel = 2;
 
+// One control of a dialog template, placed in dialog units.
+struct TemplateItem {
+  ControlKind kind = ControlKind::Static;
+  std::int32_t id = -1;
+  // Left, top, right and bottom in dialog units.
+  Rect bounds;
+  std::string text;
+  // The icon resource an icon item shows.
+  std::uint16_t iconId = 0;
+  bool border = false;
+  bool verticalScroll = false;
+  bool tabStop = false;
+  // Enter presses it (a push button).
+  bool defaultButton = false;
+  // "&" is shown as it is, not as a mnemonic.
+  bool noPrefix = false;
+};
+
 struct DialogSpec {
   std::uint16_t templateId = 0;
   std::string caption;
-  // The template's client size in pixels.
+  // The client size in pixels of a window without template items.
   Size clientSize;
+  // A template in dialog units, which the host turns into pixels with its
+  // dialog font's base units (average character width / 4, height / 8).
+  Size templateSize;
+  std::vector<TemplateItem> items;
+  std::string fontFace;
+  std::int32_t fontPoints = 0;
 };
 
 enum class ResourceType { Png, Bitmap, Icon };

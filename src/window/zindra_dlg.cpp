@@ -2,7 +2,9 @@
 
 #include "catalogue/catalogue_reader.h"
 #include "common/text.h"
+#include "startup/model_select.h"
 #include "startup/products.h"
+#include "version/about_dlg.h"
 
 namespace orlix {
 
@@ -64,6 +66,24 @@ CZindraDlg::~CZindraDlg() = default;
 
 std::int32_t CZindraDlg::DoModal(UiHost& ui) {
   ui_ = &ui;
+  if (!runProductSelection) {
+    runProductSelection = [this](const std::string& productFolder,
+                                 const std::string& languageCode) -> std::optional<std::string> {
+      CModelSelect dialog(services_, application_);
+      dialog.SetCurrentProduct(productFolder);
+      dialog.SetDialogLanguage(languageCode);
+      if (ui_ == nullptr || dialog.DoModal(*ui_) != kDialogOk)
+        return std::nullopt;
+      return dialog.GetChosenProduct();
+    };
+  }
+  if (!runVersionInformation) {
+    runVersionInformation = [this] {
+      CAboutDlg dialog(services_, application_, catalogue.productFolder);
+      if (ui_ != nullptr)
+        dialog.DoModal(*ui_);
+    };
+  }
   const std::int32_t result =
       ui.RunDialog(*this, DialogSpec{kLauncherTemplate, "ORLIX Manuals", kWindowSize});
   window_ = nullptr;

@@ -115,8 +115,9 @@ class CZindraDlg : public WindowClient {
   std::unique_ptr<CMyStatic> nameBox;
   std::unique_ptr<CMyButton> productButton;
 
-  // FIXME: stand-ins for the product selection and version dialogs until
-  // they come; the first gives the chosen product after OK.
+  // The product selection and version dialogs; DoModal runs the real ones
+  // on its host unless these were set before. The first gives the chosen
+  // product after OK.
   std::function<std::optional<std::string>(const std::string& productFolder,
                                            const std::string& languageCode)>
       runProductSelection;

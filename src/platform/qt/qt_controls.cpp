@@ -110,7 +110,8 @@ void QtControl::PlaceAfterParentWidth() {
 }
 
 QFont QtControl::DrawingFont() const {
-  return QFontOf(font_, QApplication::font());
+  // The widget's own font is its dialog's, unless the core gave it one.
+  return QFontOf(font_, widget_.font());
 }
 
 QtStaticControl::QtStaticControl(QWidget& parentWidget, QtControlParent& parent,

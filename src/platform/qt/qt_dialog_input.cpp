@@ -120,6 +120,20 @@ void QtDialogWindow::contextMenuEvent(QContextMenuEvent* event) {
   ShowContextMenu(event->globalPos());
 }
 
+void QtDialogWindow::keyPressEvent(QKeyEvent* event) {
+  // Here only when neither the client nor the focused control took it; a
+  // focused push button takes Enter itself.
+  const bool enter =
+      (event->key() == Qt::Key_Return && event->modifiers() == Qt::NoModifier) ||
+      (event->key() == Qt::Key_Enter && (event->modifiers() & ~Qt::KeypadModifier) == 0);
+  if (templateDialog_ && enter) {
+    event->accept();
+    PressDefaultButton();
+    return;
+  }
+  QDialog::keyPressEvent(event);
+}
+
 void QtDialogWindow::AppendMenuSeparator() {
   menu_.push_back(MenuEntry{true, 0, {}});
 }

@@ -25,6 +25,10 @@ namespace {
 constexpr Qt::WindowFlags kWindowFlags = Qt::Window | Qt::CustomizeWindowHint |
                                          Qt::WindowTitleHint | Qt::WindowSystemMenuHint |
                                          Qt::WindowMinimizeButtonHint | Qt::WindowCloseButtonHint;
+// A template dialog: caption, window menu and close button only.
+constexpr Qt::WindowFlags kTemplateFlags = Qt::Dialog | Qt::CustomizeWindowHint |
+                                           Qt::WindowTitleHint | Qt::WindowSystemMenuHint |
+                                           Qt::WindowCloseButtonHint;
 
 QSize ToQSize(Size size) {
   return QSize(std::max(size.width, 0), std::max(size.height, 0));
@@ -34,12 +38,22 @@ QSize ToQSize(Size size) {
 
 QtDialogWindow::QtDialogWindow(WindowClient& client, const DialogSpec& spec,
                                const Resources& resources)
-    : QDialog(nullptr, kWindowFlags), client_(client), resources_(resources), keyFilter_(*this) {
+    // A dialog opened while another runs belongs to that one, which gets no
+    // input until it closes.
+    : QDialog(QApplication::activeModalWidget(),
+              IsTemplateDialog(spec) ? kTemplateFlags : kWindowFlags),
+      client_(client),
+      resources_(resources),
+      keyFilter_(*this),
+      templateDialog_(IsTemplateDialog(spec)) {
   setWindowTitle(QString::fromStdString(spec.caption));
   // The image covers the whole client area; nothing needs erasing first.
   setAttribute(Qt::WA_OpaquePaintEvent);
   setMouseTracking(true);
-  setFixedSize(ToQSize(spec.clientSize));
+  if (templateDialog_)
+    BuildTemplate(spec);
+  else
+    setFixedSize(ToQSize(spec.clientSize));
   RecreateImage();
 }
 
@@ -57,13 +71,21 @@ std::int32_t QtDialogWindow::Run() {
     return *earlyResult_;
   if (focusFirstControl)
     FocusFirstControl();
-  if (!testAttribute(Qt::WA_Moved))
-    CentreOnScreen();
+  if (!testAttribute(Qt::WA_Moved)) {
+    if (const QWidget* owner = parentWidget())
+      CentreOnOwner(*owner->window());
+    else
+      CentreOnScreen();
+  }
   running_ = true;
   qApp->installEventFilter(&keyFilter_);
   const int result = exec();
   qApp->removeEventFilter(&keyFilter_);
   running_ = false;
+  // As on Windows, the window it ran over takes the keys again; window
+  // systems need not give it the focus back by themselves.
+  if (QWidget* owner = parentWidget(); owner != nullptr && owner->window()->isVisible())
+    owner->window()->activateWindow();
   return result;
 }
 
@@ -76,6 +98,22 @@ void QtDialogWindow::FocusFirstControl() {
       return;
     }
   }
+}
+
+void QtDialogWindow::CentreOnOwner(const QWidget& owner) {
+  const QRect over = owner.frameGeometry();
+  // The frame is unknown before showing; the owner's is the best guess.
+  const QWindow* ownerWindow = owner.windowHandle();
+  const QSize outer =
+      size().grownBy(ownerWindow != nullptr ? ownerWindow->frameMargins() : QMargins());
+  int left = over.x() + (over.width() - outer.width()) / 2;
+  int top = over.y() + (over.height() - outer.height()) / 2;
+  if (const QScreen* display = owner.screen()) {
+    const QRect area = display->availableGeometry();
+    left = std::clamp(left, area.left(), std::max(area.left(), area.right() + 1 - outer.width()));
+    top = std::clamp(top, area.top(), std::max(area.top(), area.bottom() + 1 - outer.height()));
+  }
+  move(left, top);
 }
 
 void QtDialogWindow::CentreOnScreen() {
@@ -128,6 +166,10 @@ Size QtDialogWindow::ClientSize() const {
 
 void QtDialogWindow::SetLayoutRtl(bool rightToLeft) {
   rightToLeft_ = rightToLeft;
+  // Qt's own direction for what the dialog draws itself; each item
+  // switches on its own, as on Windows.
+  if (templateDialog_)
+    setLayoutDirection(rightToLeft ? Qt::RightToLeft : Qt::LeftToRight);
   // As on Windows, the children stay where they are on screen.
   for (const Child& child : children_) {
     if (!child.widget.isNull())

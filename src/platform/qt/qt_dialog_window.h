@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "platform/qt/qt_controls.h"
+#include "platform/qt/qt_template.h"
 #include "platform/window_host.h"
 
 // A dialog window of the Qt host: a fixed-size top-level window with
@@ -21,6 +22,9 @@
 // placement and pointer input in right-to-left layout. Hands every key
 // press to the client before any control sees it, and shows the window
 // menu's items in a context menu (right button, Menu key, Shift+F10).
+// A dialog with a template is sized in dialog units and made of standard
+// widgets (qt_template.h); Enter presses its default button. A dialog run
+// while another runs is modal over it and centred on it.
 // Lacks: a drag icon and a painted minimised icon (the window manager
 // draws the window icon), and a window manager's own window menu.
 namespace orlix {
@@ -58,6 +62,8 @@ class QtDialogWindow final : public QDialog, public DialogWindow, public QtContr
   [[nodiscard]] std::unique_ptr<HostWindow> CreateControl(const ControlSpec& spec,
                                                           ControlDrawer* drawer) override;
   void EndDialog(std::int32_t result) override;
+  [[nodiscard]] HostWindow* Item(std::int32_t id) override;
+  [[nodiscard]] HostListBox* ListBox(std::int32_t id) override;
   [[nodiscard]] PictureData Snapshot() override;
 
   // QtControlParent
@@ -78,6 +84,7 @@ class QtDialogWindow final : public QDialog, public DialogWindow, public QtContr
   void mousePressEvent(QMouseEvent* event) override;
   void mouseDoubleClickEvent(QMouseEvent* event) override;
   void contextMenuEvent(QContextMenuEvent* event) override;
+  void keyPressEvent(QKeyEvent* event) override;
 
  private:
   // Sees every key press of the application while the dialog runs.
@@ -93,6 +100,8 @@ class QtDialogWindow final : public QDialog, public DialogWindow, public QtContr
   struct Child {
     QPointer<QWidget> widget;
     QtControl* control = nullptr;
+    // Null for a control made with CreateControl.
+    QtTemplateItem* item = nullptr;
   };
 
   struct MenuEntry {
@@ -112,6 +121,11 @@ class QtDialogWindow final : public QDialog, public DialogWindow, public QtContr
   void FocusFirstControl();
   // On the work area of its screen, as Windows places a dialog.
   void CentreOnScreen();
+  // On the window it runs over, kept on that window's work area.
+  void CentreOnOwner(const QWidget& owner);
+  void BuildTemplate(const DialogSpec& spec);
+  [[nodiscard]] QtTemplateItem* TemplateItemOf(std::int32_t id) const;
+  void PressDefaultButton();
   [[nodiscard]] std::unique_ptr<Surface> ImageSurface();
 
   WindowClient& client_;
@@ -123,11 +137,13 @@ class QtDialogWindow final : public QDialog, public DialogWindow, public QtContr
   bool inPaintEvent_ = false;
   bool inErase_ = false;
   bool rightToLeft_ = false;
+  bool templateDialog_ = false;
   bool running_ = false;
   bool frameCheckQueued_ = false;
   const Font* font_ = nullptr;
   std::optional<QSize> requestedOuter_;
   std::optional<std::int32_t> earlyResult_;
+  std::optional<std::int32_t> defaultButtonId_;
   std::vector<Child> children_;
   std::vector<MenuEntry> menu_;
 };

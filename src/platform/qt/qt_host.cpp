@@ -1,16 +1,20 @@
 // The Qt host module: the factory, the startup message box, the modal run of
 // dialog windows, the screen surface for measuring and making fonts, the
-// installed fonts and the embedded resources. The QApplication is made on
-// first need, so loading the module costs no display connection. Lacks: a
-// message loop of its own (only modal runs spin one).
+// installed fonts and the embedded resources, and the answers to raise
+// requests while dialogs run. The QApplication is made on first need, so
+// loading the module costs no display connection. Lacks: a message loop of
+// its own (only modal runs spin one).
 #include <QApplication>
 #include <QGuiApplication>
 #include <QMessageBox>
+#include <climits>
 #include <memory>
+#include <vector>
 
 #include "platform/qt/qt_dialog_window.h"
 #include "platform/qt/qt_fonts.h"
 #include "platform/qt/qt_host.h"
+#include "platform/qt/qt_raise_server.h"
 #include "platform/qt/qt_resources.h"
 #include "platform/qt/qt_surface.h"
 
@@ -32,7 +36,18 @@ class QtUiHost final : public UiHost {
   std::int32_t RunDialog(WindowClient& client, const DialogSpec& spec) override {
     EnsureApplication();
     QtDialogWindow window(client, spec, resources_);
-    return window.Run();
+    openWindows_.push_back(&window);
+    const std::int32_t result = window.Run();
+    openWindows_.pop_back();
+    return result;
+  }
+
+  void AnswerRaiseRequests(std::intptr_t listeningHandle) override {
+    if (listeningHandle < 0 || listeningHandle > INT_MAX)
+      return;
+    EnsureApplication();
+    raiseServer_ = std::make_unique<QtRaiseServer>(static_cast<int>(listeningHandle),
+                                                   [this] { return openWindows_; });
   }
 
   std::unique_ptr<Surface> ScreenSurface() override {
@@ -63,6 +78,11 @@ class QtUiHost final : public UiHost {
 
   // Made when first needed, also from the const accessors.
   mutable std::unique_ptr<QApplication> app_;
+  // The dialogs RunDialog runs, outermost first; the first is the launcher
+  // window that raise requests name.
+  std::vector<QWidget*> openWindows_;
+  // Goes before the application.
+  std::unique_ptr<QtRaiseServer> raiseServer_;
   QtFontCatalog fonts_;
   QtResources resources_;
 };

@@ -1,0 +1,44 @@
+#include "platform/linux/qt_host_loader.h"
+
+#include <dlfcn.h>
+
+#include <cstring>
+#include <utility>
+
+#include "platform/qt/qt_host.h"
+
+namespace orlix {
+
+namespace {
+
+constexpr const char* kModuleName = "orlix-qt-host.so";
+
+}  // namespace
+
+QtHostLoader::QtHostLoader(std::string programFolder) : programFolder_(std::move(programFolder)) {}
+
+QtHostLoader::~QtHostLoader() = default;
+
+UiHost* QtHostLoader::Get() {
+  if (tried_)
+    return host_.get();
+  tried_ = true;
+  // Only beside the program, never through the library search path.
+  if (programFolder_.empty() || programFolder_.front() != '/')
+    return nullptr;
+  const std::string path = programFolder_ + "/" + kModuleName;
+  void* module = dlopen(path.c_str(), RTLD_NOW | RTLD_LOCAL);
+  if (module == nullptr)
+    return nullptr;
+  void* factory = dlsym(module, kQtHostFactoryName);
+  if (factory == nullptr)
+    return nullptr;
+  using Factory = UiHost* (*)();
+  Factory create = nullptr;
+  static_assert(sizeof(create) == sizeof(factory));
+  std::memcpy(&create, &factory, sizeof(create));
+  host_.reset(create());
+  return host_.get();
+}
+
+}  // namespace orlix

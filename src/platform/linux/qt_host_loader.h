@@ -1,0 +1,31 @@
+#pragma once
+
+#include <memory>
+#include <string>
+
+#include "platform/instance_marker.h"
+#include "platform/ui_host.h"
+
+// Loads the Qt host module from the program folder the first time a window
+// or a message box is needed, so a run that needs neither never loads Qt
+// or connects to a display. The module is never unloaded: Qt keeps
+// pointers into it until the process ends.
+namespace orlix {
+
+class QtHostLoader final : public UiHostSource {
+ public:
+  // `programFolder` without a trailing separator.
+  explicit QtHostLoader(std::string programFolder);
+  ~QtHostLoader() override;
+  QtHostLoader(const QtHostLoader&) = delete;
+  QtHostLoader& operator=(const QtHostLoader&) = delete;
+
+  [[nodiscard]] UiHost* Get() override;
+
+ private:
+  std::string programFolder_;
+  bool tried_ = false;
+  std::unique_ptr<UiHost> host_;
+};
+
+}  // namespace orlix

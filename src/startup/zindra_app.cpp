@@ -1,0 +1,107 @@
+#include "startup/zindra_app.h"
+
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "catalogue/catalogue_reader.h"
+#include "catalogue/localized_texts.h"
+#include "opening/open_manual.h"
+#include "platform/ui_host.h"
+#include "platform/user_locale.h"
+#include "startup/command_line.h"
+#include "startup/language.h"
+#include "startup/products.h"
+#include "window/zindra_dlg.h"
+
+namespace orlix {
+
+namespace {
+
+constexpr int kCaptionText = 2;
+constexpr int kNoManualText = 14;
+
+}  // namespace
+
+CZindraApp::CZindraApp(const Services& services, InstanceMarker& marker, UiHostSource& ui)
+    : services_(services), marker_(marker), ui_(ui) {
+  state.fontFace = "Arial";
+  state.languageList.assign(kLanguageList.begin(), kLanguageList.end());
+}
+
+void CZindraApp::ShowStartupMessage(const std::string& text, const std::string& caption) {
+  if (UiHost* ui = ui_.Get())
+    ui->ShowMessage(text, caption,
+                    state.rightToLeft ? ReadingOrder::RightToLeft : ReadingOrder::LeftToRight);
+}
+
+bool CZindraApp::InitInstance(std::span<const std::string_view> arguments) {
+  CMyCommandLineInfo commandLine;
+  ParseCommandLine(commandLine, arguments);
+
+  const std::optional<std::string> language =
+      ResolveLanguage(commandLine.GetLanguageValue(), services_.locale.DefaultLcid());
+  if (!language) {
+    // No texts exist yet: fixed English.
+    ShowStartupMessage("No manual available.", "ORLIX Manuals");
+    return false;
+  }
+  const std::string& languageCode = *language;
+  const std::string drvProduct = commandLine.GetProductValue();
+
+  CZindraDlg window(services_, state);
+  window.catalogue.languageCode = languageCode;
+  state.fontFace = FontFaceFor(languageCode);
+  state.rightToLeft = IsRightToLeft(languageCode);
+  window.launchSource = commandLine.GetLaunchSourceValue();
+  state.localizedTexts = LoadLocalizedTexts(services_, languageCode);
+
+  switch (marker_.Claim()) {
+    case MarkerClaim::HeldElsewhere:
+      marker_.AskToRaise(state.Text(kCaptionText));
+      return false;
+    case MarkerClaim::Claimed:
+    case MarkerClaim::Unavailable:
+      break;
+  }
+
+  const std::vector<std::string> installedProducts = EnumerateProducts(services_, languageCode);
+  if (installedProducts.empty() ||
+      (!drvProduct.empty() && !ProductHasManuals(services_, drvProduct, languageCode))) {
+    ShowStartupMessage(state.Text(kNoManualText), state.Text(kCaptionText));
+    return false;
+  }
+
+  if (installedProducts.size() == 1) {
+    window.productChoiceOffered = false;
+    window.catalogue.productFolder = drvProduct.empty() ? installedProducts.front() : drvProduct;
+    ReadCatalogue(services_, window.catalogue);
+    const std::string sole = SoleAvailableCategory(window.catalogue);
+    if (!sole.empty()) {
+      OpenManual(window, sole);
+      return false;
+    }
+  }
+
+  if (!drvProduct.empty()) {
+    window.catalogue.productFolder = drvProduct;
+    WriteProductLog(services_, drvProduct);
+  } else {
+    window.catalogue.productFolder = installedProducts.front();
+    const std::optional<std::string> remembered = ReadProductLog(services_);
+    if (remembered && !remembered->empty() && IsProductRegistered(services_, *remembered) &&
+        ProductHasManuals(services_, *remembered, languageCode))
+      window.catalogue.productFolder = *remembered;
+  }
+
+  UiHost* ui = ui_.Get();
+  if (ui == nullptr)
+    return false;
+  const std::intptr_t listening = marker_.TakeListeningHandle();
+  if (listening >= 0)
+    ui->AnswerRaiseRequests(listening);
+  window.DoModal(*ui);
+  return false;
+}
+
+}  // namespace orlix

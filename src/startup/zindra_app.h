@@ -1,0 +1,33 @@
+#pragma once
+
+#include <span>
+#include <string_view>
+
+#include "platform/instance_marker.h"
+#include "platform/services.h"
+#include "startup/app_state.h"
+
+// The application: the whole startup, from the command line to the product
+// shown, the direct opening of a sole manual, or the modal launcher window.
+// It owns what every window of the run reads. The window system is loaded
+// only when a message or the window is needed.
+namespace orlix {
+
+class CZindraApp {
+ public:
+  CZindraApp(const Services& services, InstanceMarker& marker, UiHostSource& ui);
+
+  // The life of the process; always false, there is no message loop after it.
+  bool InitInstance(std::span<const std::string_view> arguments);
+
+  ApplicationState state;
+
+ private:
+  void ShowStartupMessage(const std::string& text, const std::string& caption);
+
+  const Services& services_;
+  InstanceMarker& marker_;
+  UiHostSource& ui_;
+};
+
+}  // namespace orlix

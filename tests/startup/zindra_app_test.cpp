@@ -1,0 +1,237 @@
+#include <gmock/gmock.h>
+#include <gtest/gtest.h>
+
+#include <unistd.h>
+#include <atomic>
+#include <memory>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "fixtures/fake_machine.h"
+#include "fixtures/recording_shell.h"
+#include "fixtures/recording_ui.h"
+#include "platform/linux/unix_instance_marker.h"
+#include "startup/zindra_app.h"
+#include "window/zindra_dlg.h"
+
+namespace orlix::test {
+namespace {
+
+using ::testing::EndsWith;
+using ::testing::IsEmpty;
+using ::testing::SizeIs;
+
+// The recording host, counted each time the startup asks for it.
+class RecordingHostSource final : public UiHostSource {
+ public:
+  explicit RecordingHostSource(RecordingUiHost& host) : host_(host) {}
+  UiHost* Get() override {
+    ++asked;
+    return &host_;
+  }
+  int asked = 0;
+
+ private:
+  RecordingUiHost& host_;
+};
+
+// A marker name of this test's own, so parallel tests never meet.
+std::string UniqueMarkerName() {
+  static std::atomic<int> counter{0};
+  return "orlix-test-marker-" + std::to_string(getpid()) + "-" + std::to_string(++counter);
+}
+
+// What the window showed when the startup ran it.
+struct Shown {
+  std::string productFolder;
+  std::string languageCode;
+  bool productChoiceOffered = true;
+  bool productButtonVisible = false;
+};
+
+// One start of the launcher on a fake machine of its own.
+class Launch {
+ public:
+  Launch() : marker_(markerName_), source_(host) {
+    host.script = [this](RecordingWindow& window) {
+      if (auto* launcher = dynamic_cast<CZindraDlg*>(&window.client())) {
+        const RecordingControl* button = window.Control(kProductButtonId);
+        shown = Shown{launcher->catalogue.productFolder, launcher->catalogue.languageCode,
+                      launcher->productChoiceOffered, button != nullptr && button->IsVisible()};
+      }
+      return kDialogCancel;
+    };
+  }
+
+  void Product(std::string_view key, std::initializer_list<std::string_view> categories,
+               std::string_view language = "EN") {
+    machine.RegisterProduct(key);
+    for (std::string_view category : categories) {
+      machine.AddCatalogue(key, category, language);
+      machine.AddManualFile(key, category, language, "manual.pdf");
+    }
+  }
+
+  void Start(const std::vector<std::string_view>& arguments = {}) {
+    services_.emplace(WithShell(machine.services(), shell));
+    CZindraApp application(*services_, marker_, source_);
+    EXPECT_FALSE(application.InitInstance(arguments));
+    fontFace = application.state.fontFace;
+  }
+
+  [[nodiscard]] std::optional<std::string> ProductLog() const {
+    if (access(machine.ProductLogPath().c_str(), F_OK) != 0)
+      return std::nullopt;
+    return ReadWholeFile(machine.ProductLogPath());
+  }
+
+  [[nodiscard]] int hostAsked() const { return source_.asked; }
+  [[nodiscard]] const std::string& markerName() const { return markerName_; }
+
+  FakeMachine machine;
+  RecordingShell shell;
+  RecordingUiHost host;
+  std::optional<Shown> shown;
+  std::string fontFace;
+
+ private:
+  std::string markerName_ = UniqueMarkerName();
+  UnixInstanceMarker marker_;
+  RecordingHostSource source_;
+  std::optional<Services> services_;
+};
+
+class StartupTest : public ::testing::Test, public Launch {};
+
+TEST_F(StartupTest, NoProductWithManualsShowsTextFourteen) {
+  Product("XP-100", {"opeg"}, "FR");  // registered, but nothing in English
+  Start();
+  ASSERT_THAT(host.messages, SizeIs(1));
+  EXPECT_EQ(host.messages[0].caption, "ORLIX Manuals");
+  EXPECT_EQ(host.messages[0].order, ReadingOrder::LeftToRight);
+  EXPECT_FALSE(shown.has_value());
+}
+
+TEST_F(StartupTest, NoLanguageShowsTheFixedEnglishMessage) {
+  machine.options().locale.lang = "xx_YY";
+  Product("XP-100", {"opeg", "useg"});
+  Start({"/LA", "QQ"});
+  ASSERT_THAT(host.messages, SizeIs(1));
+  EXPECT_EQ(host.messages[0].text, "No manual available.");
+  EXPECT_EQ(host.messages[0].caption, "ORLIX Manuals");
+  EXPECT_FALSE(shown.has_value());
+}
+
+TEST_F(StartupTest, RightToLeftLanguageGivesARightToLeftMessage) {
+  Product("XP-100", {"opeg"});
+  Start({"/LA", "AR"});
+  ASSERT_THAT(host.messages, SizeIs(1));
+  EXPECT_EQ(host.messages[0].order, ReadingOrder::RightToLeft);
+}
+
+TEST_F(StartupTest, SoleProductWithOneCategoryOpensWithoutAnyWindow) {
+  Product("XP-100", {"useg"});
+  Start({"/FR", "DESKTOP"});
+  ASSERT_THAT(shell.requests(), SizeIs(1));
+  EXPECT_THAT(shell.requests()[0].target, EndsWith("/XP-100/useg/EN/manual.pdf"));
+  EXPECT_FALSE(shown.has_value());
+  EXPECT_EQ(hostAsked(), 0) << "the window system was loaded";
+  EXPECT_FALSE(ProductLog().has_value());
+}
+
+TEST_F(StartupTest, SoleProductWithSeveralCategoriesOffersNoProductChoice) {
+  Product("XP-100", {"opeg", "useg"});
+  Start();
+  ASSERT_TRUE(shown.has_value());
+  EXPECT_EQ(shown->productFolder, "XP-100");
+  EXPECT_FALSE(shown->productChoiceOffered);
+  EXPECT_FALSE(ProductLog().has_value());
+  EXPECT_FALSE(shown->productButtonVisible);
+}
+
+TEST(WhichProductTheWindowShowsTest, RememberedDrvOrFirst) {
+  struct Case {
+    const char* name;
+    std::vector<std::string_view> arguments;
+    std::optional<std::string> log;
+    std::string shown;
+    std::optional<std::string> logAfter;
+  };
+  const Case cases[] = {
+      {"first without a log", {}, std::nullopt, "AA-1", std::nullopt},
+      {"the remembered one", {}, "BB-2", "BB-2", "BB-2"},
+      {"remembered but unregistered", {}, "ZZ-9", "AA-1", "ZZ-9"},
+      {"remembered without manuals", {}, "CC-3", "AA-1", "CC-3"},
+      {"an empty log", {}, "", "AA-1", ""},
+      {"the DRV product, remembered", {"/DRV", "BB-2"}, "AA-1", "BB-2", "BB-2"},
+      {"a DRV product with manuals, unregistered", {"-DRV", "DD-4"}, std::nullopt, "DD-4", "DD-4"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    Launch launch;
+    launch.Product("AA-1", {"opeg", "useg"});
+    launch.Product("BB-2", {"opeg", "netg"});
+    launch.machine.RegisterProduct("CC-3");  // no manuals at all
+    launch.machine.AddCatalogue("DD-4", "opeg", "EN");
+    if (c.log)
+      WriteFile(launch.machine.ProductLogPath(), *c.log);
+    launch.Start(c.arguments);
+    ASSERT_TRUE(launch.shown.has_value());
+    EXPECT_EQ(launch.shown->productFolder, c.shown);
+    EXPECT_TRUE(launch.shown->productChoiceOffered);
+    EXPECT_TRUE(launch.shown->productButtonVisible);
+    EXPECT_EQ(launch.ProductLog(), c.logAfter);
+    EXPECT_TRUE(launch.host.messages.empty());
+  }
+}
+
+TEST_F(StartupTest, SoleProductNamedByDrvIsShownAndRemembered) {
+  Product("XP-100", {"opeg", "useg"});
+  machine.AddCatalogue("XP-200", "opeg", "EN");
+  machine.AddCatalogue("XP-200", "useg", "EN");
+  Start({"/DRV", "XP-200"});
+  ASSERT_TRUE(shown.has_value());
+  EXPECT_EQ(shown->productFolder, "XP-200");
+  EXPECT_FALSE(shown->productChoiceOffered);
+  EXPECT_EQ(ProductLog(), std::optional<std::string>("XP-200"));
+}
+
+TEST_F(StartupTest, DrvProductWithoutManualsShowsTextFourteen) {
+  Product("XP-100", {"opeg", "useg"});
+  Product("XP-200", {"opeg"});
+  machine.RegisterProduct("XP-300");
+  Start({"/DRV", "XP-300"});
+  ASSERT_THAT(host.messages, SizeIs(1));
+  EXPECT_FALSE(shown.has_value());
+  EXPECT_FALSE(ProductLog().has_value());
+}
+
+TEST_F(StartupTest, LanguageKeepsItsLetterCaseAndSetsTheFace) {
+  Product("XP-100", {"opeg", "useg"}, "JA");
+  Start({"/LA", "ja"});
+  ASSERT_TRUE(shown.has_value());
+  EXPECT_EQ(shown->languageCode, "ja");
+  EXPECT_EQ(fontFace, "Meiryo UI");
+}
+
+TEST_F(StartupTest, AnotherRunningInstanceEndsTheStartQuietly) {
+  Product("XP-100", {"useg"});
+  UnixInstanceMarker holder(markerName());
+  ASSERT_EQ(holder.Claim(), MarkerClaim::Claimed);
+  Start();
+  EXPECT_TRUE(shell.requests().empty());
+  EXPECT_TRUE(host.messages.empty());
+  EXPECT_FALSE(shown.has_value());
+}
+
+TEST_F(StartupTest, TheShownWindowAnswersRaiseRequests) {
+  Product("XP-100", {"opeg", "useg"});
+  Start();
+  ASSERT_TRUE(shown.has_value());
+  ASSERT_THAT(host.raiseHandles, SizeIs(1));
+  EXPECT_GE(host.raiseHandles[0], 0);
+}
+
+}  // namespace
+}  // namespace orlix::test
