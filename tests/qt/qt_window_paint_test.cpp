@@ -282,3 +282,41 @@ TEST(QtWindowPaint, OwnerDrawnButtonIsPaintedByItsDrawerMirroredInRightToLeft) {
 }  // namespace
 
 }  // namespace orlix::qt_test
+
+namespace orlix::qt_test {
+namespace {
+
+// The italic text drawn on grey.
+PictureData ItalicText(const std::string& text, std::uint8_t italic) {
+  const PictureData background = SolidPicture(kClient.width, kClient.height, kGrey);
+  TestClient client;
+  client.onErase = [&](Surface& surface) {
+    surface.CopyPicture(background, Point{0, 0});
+    FontDescription description;
+    description.height = 16;
+    description.italic = italic;
+    description.faceName = "Arial";
+    const std::unique_ptr<Font> font = surface.MakeFont(description);
+    const Font* previous = surface.SelectFont(font.get());
+    surface.SetTextColor(kBlack);
+    Rect where{365, 300, 679, 469};
+    surface.DrawText(text, where, kTextWordBreak);
+    surface.SelectFont(previous);
+  };
+  PictureData shown;
+  RunShown(client, kClient, [&](DialogWindow& window, QWidget&) { shown = window.Snapshot(); });
+  return shown;
+}
+
+TEST(QtWindowPaint, ItalicTextInAScriptItsItalicFaceLacksIsDrawnUpright) {
+  // Arabic, which the italic faces of the usual Latin families lack.
+  const std::string arabic = "\xD9\x8A\xD8\xAD\xD8\xAA\xD8\xA7\xD8\xAC PDF";
+  const PictureData upright = ItalicText(arabic, 0);
+  const PictureData italic = ItalicText(arabic, 1);
+  EXPECT_EQ(italic.bits, upright.bits);
+  // Latin text keeps its slant.
+  EXPECT_NE(ItalicText("Needs a viewer", 1).bits, ItalicText("Needs a viewer", 0).bits);
+}
+
+}  // namespace
+}  // namespace orlix::qt_test

@@ -152,9 +152,29 @@ QFont QtSurface::CurrentFont() const {
   return QFontOf(selected_, target_.defaultFont);
 }
 
+namespace {
+
+// An italic face often lacks scripts its upright face has (DejaVu Sans
+// Oblique has no Arabic), and the fallback fonts are then asked for italic
+// too, which shows boxes. Upright glyphs are better than none.
+QFont LegibleFor(QFont font, const QString& text) {
+  if (!font.italic())
+    return font;
+  const QFontMetrics metrics(font);
+  for (const char32_t character : text.toUcs4()) {
+    if (character > 0x7F && !metrics.inFontUcs4(character)) {
+      font.setItalic(false);
+      break;
+    }
+  }
+  return font;
+}
+
+}  // namespace
+
 std::int32_t QtSurface::DrawText(std::string_view text, Rect& rect, TextFormat format) {
   const QString string = ToQString(text);
-  const QFont font = CurrentFont();
+  const QFont font = LegibleFor(CurrentFont(), string);
   const QFontMetrics metrics(font);
   const bool singleLine = (format & kTextSingleLine) != 0;
   const int lineFlags = LineFlags(format);
@@ -206,8 +226,9 @@ std::int32_t QtSurface::DrawText(std::string_view text, Rect& rect, TextFormat f
 }
 
 Size QtSurface::TextExtent(std::string_view text) {
-  const QFontMetrics metrics(CurrentFont());
-  return Size{metrics.horizontalAdvance(ToQString(text)), metrics.height()};
+  const QString string = ToQString(text);
+  const QFontMetrics metrics(LegibleFor(CurrentFont(), string));
+  return Size{metrics.horizontalAdvance(string), metrics.height()};
 }
 
 }  // namespace orlix
