@@ -1,0 +1,108 @@
+#pragma once
+
+#include <memory>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "e2e/process.h"
+#include "e2e/x_display.h"
+#include "fixtures/fake_machine.h"
+
+// The built launcher installed into a fake machine of its own, with a
+// desktop of the test's own: XDG folders in the machine's temporary folder,
+// the system's MIME database, and a recorder as the default application for
+// PDF files and web addresses, which keeps the arguments of every launch.
+namespace orlix::e2e {
+
+// The texts that the installed LOCALIZE.XML gives in English and French.
+inline constexpr std::string_view kTitle = "ORLIX Manuals";
+inline constexpr std::string_view kFrenchTitle = "Manuels ORLIX";
+inline constexpr std::string_view kSelectProductTitle = "Select Product";
+inline constexpr std::string_view kVersionTitle = "Version Information";
+
+// The launcher window's layout, in its client coordinates.
+struct ClientPoint {
+  int x = 0;
+  int y = 0;
+};
+// The middle of the n-th category button from the top (0 first).
+[[nodiscard]] ClientPoint CategoryButton(int n);
+inline constexpr ClientPoint kProductButton{610, 88};
+// On the panel: no button, no control.
+inline constexpr ClientPoint kPanel{600, 450};
+inline constexpr WindowSize kWindowSize{720, 530};
+
+using Arguments = std::vector<std::string>;
+
+// One run of the installed program. The destructor kills it when it still runs.
+class LauncherRun {
+ public:
+  LauncherRun(const XDisplay& display, std::unique_ptr<Process> process);
+
+  [[nodiscard]] Process& process() { return *process_; }
+  // The first window of that title, waited for.
+  [[nodiscard]] std::optional<WindowId> WaitForWindow(std::string_view title = kTitle) const;
+  // Escape on the window, then waits for the process to end; its exit code.
+  [[nodiscard]] std::optional<int> Close(const WindowId& window);
+  // Waits for the end while checking that the process never maps a window,
+  // nor anyone a window titled `title` when one is given; false when one
+  // showed or the process did not end.
+  [[nodiscard]] bool EndsWithoutAWindow(std::string_view title = {});
+  [[nodiscard]] std::string Log() const { return process_->Log(); }
+
+ private:
+  const XDisplay& display_;
+  std::unique_ptr<Process> process_;
+};
+
+class InstalledLauncher {
+ public:
+  InstalledLauncher();
+
+  [[nodiscard]] test::FakeMachine& machine() { return machine_; }
+
+  // A registered product with a catalogue and a manual file
+  // "<key>-<category>.pdf" for each category in that language.
+  void Product(std::string_view key, const std::vector<std::string_view>& categories,
+               std::string_view language = "EN");
+  // The same manuals without registering the product.
+  void Manuals(std::string_view key, const std::vector<std::string_view>& categories,
+               std::string_view language = "EN");
+  [[nodiscard]] std::string ManualPath(std::string_view key, std::string_view category,
+                                       std::string_view language = "EN") const;
+
+  void WriteProductLog(std::string_view content) const;
+  // Empty when there is no product log.
+  [[nodiscard]] std::optional<std::string> ProductLog() const;
+
+  // Starts the installed program on `display` with `arguments` and the
+  // user's LANG; the usage library's variables are passed on when set.
+  [[nodiscard]] std::unique_ptr<LauncherRun> Start(const XDisplay& display,
+                                                   const Arguments& arguments = {},
+                                                   std::string_view lang = "en_US.UTF-8") const;
+
+  // Each launch's arguments: "pdf" or "web" first, then the file or address.
+  [[nodiscard]] std::vector<Arguments> Launches() const;
+  // True once at least `count` launches were recorded.
+  [[nodiscard]] bool WaitForLaunches(std::size_t count) const;
+  // The file or address of the n-th launch, waited for; empty when none came.
+  [[nodiscard]] std::string Opened(std::size_t n) const;
+
+ private:
+  [[nodiscard]] std::string DesktopPath(std::string_view relative) const;
+  void WriteDesktopEntry(const std::string& name, const std::string& exec,
+                         const std::string& mimeTypes) const;
+
+  test::FakeMachine machine_;
+};
+
+// The items the test usage-log library was asked to increment, in call order.
+[[nodiscard]] std::vector<int> IncrementedItems(const std::vector<std::string>& journal);
+
+// True when a launcher somewhere on this machine holds the single-instance
+// marker; these tests then can't run.
+[[nodiscard]] bool MarkerHeldOnThisMachine();
+
+}  // namespace orlix::e2e
