@@ -1,0 +1,62 @@
+#include "fuzz_machine.h"
+
+#include <stdlib.h>
+
+#include <filesystem>
+#include <fstream>
+#include <system_error>
+
+namespace orlix::fuzz {
+
+namespace fs = std::filesystem;
+
+FuzzMachine& FuzzMachine::Get() {
+  static FuzzMachine machine;
+  return machine;
+}
+
+FuzzMachine::FuzzMachine() {
+  std::string pattern = (fs::temp_directory_path() / "orlix-fuzz-XXXXXX").string();
+  if (mkdtemp(pattern.data()) == nullptr)
+    abort();  // without a folder of its own no input can be tried
+  root_ = pattern;
+
+  std::error_code error;
+  fs::create_directories(ProgramFolder(), error);
+  fs::create_directories(root_ + "/etc/opt/ORLIX/ORLIX Manual Launcher", error);
+  fs::create_directories(root_ + "/var/opt", error);
+  fs::create_directories(root_ + "/tmp", error);
+  WriteBytes(ProgramFolder() + "/orlix-manuals", "");
+  fs::create_symlink(ProgramFolder() + "/orlix-manuals", root_ + "/self-exe", error);
+
+  LinuxPlatformOptions options;
+  options.sysroot = root_;
+  options.programLink = root_ + "/self-exe";
+  options.tmpDir = root_ + "/tmp";
+  options.xdgRuntimeDir = root_ + "/tmp";
+  platform_ = std::make_unique<LinuxPlatform>(options);
+}
+
+FuzzMachine::~FuzzMachine() {
+  platform_.reset();
+  std::error_code ignored;
+  fs::remove_all(root_, ignored);
+}
+
+std::string FuzzMachine::ProgramFolder() const {
+  return root_ + "/opt/Orlix Software/Orlix Manual/Launcher";
+}
+
+const Services& FuzzMachine::services() const {
+  return platform_->services();
+}
+
+bool WriteBytes(const std::string& path, std::string_view bytes) {
+  std::error_code error;
+  fs::create_directories(fs::path(path).parent_path(), error);
+  std::ofstream out(path, std::ios::binary | std::ios::trunc);
+  out.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
+  return out.good();
+}
+
+}  // namespace orlix::fuzz
