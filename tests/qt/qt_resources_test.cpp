@@ -1,11 +1,14 @@
 // The Qt host's embedded resources, fonts and measuring, without a window.
 #include <gtest/gtest.h>
 
+#include <QByteArray>
+#include <QFile>
 #include <QFontDatabase>
 #include <QGuiApplication>
 #include <QImage>
 #include <QSize>
 #include <QString>
+#include <QtGlobal>
 #include <algorithm>
 #include <cmath>
 #include <cstdint>
@@ -99,8 +102,19 @@ TEST(QtResources, EveryPictureIsStoredInItsColourTypeAtOneAndTwiceItsSize) {
     const int colourType = c.bitsPerPixel == 32 ? 6 : 2;
     for (const int scale : {1, 2}) {
       SCOPED_TRACE("resource " + std::to_string(c.id) + " at " + std::to_string(scale) + "x");
+      // The double size read as stored: the host hands it out only where a
+      // screen is dense.
+      const QString type =
+          c.type == ResourceType::Png ? QStringLiteral("PNG") : QStringLiteral("BITMAP");
+      QFile dense(QStringLiteral(":/orlix/%1/%2@2x").arg(type).arg(c.id));
+      QByteArray stored;
+      if (scale == 2 && dense.open(QIODevice::ReadOnly))
+        stored = dense.readAll();
       const auto bytes =
-          scale == 1 ? resources.Find(c.type, c.id) : resources.FindDoubleSize(c.type, c.id);
+          scale == 1 ? resources.Find(c.type, c.id)
+                     : std::optional<std::span<const std::uint8_t>>(std::span<const std::uint8_t>(
+                           reinterpret_cast<const std::uint8_t*>(stored.constData()),
+                           static_cast<std::size_t>(stored.size())));
       ASSERT_TRUE(bytes.has_value());
       const std::optional<PngHeader> header = ReadPngHeader(*bytes);
       ASSERT_TRUE(header.has_value());
@@ -142,6 +156,13 @@ TEST(QtResources, HeaderBandIsTheBackgroundsTopWithTheLogoMirroredInPlace) {
     }
   }
   EXPECT_GT(logoPixels, 100) << "the background shows its word mark";
+}
+
+TEST(QtResources, DoubleSizePicturesOnlyForDenseScreens) {
+  const bool dense = qEnvironmentVariable("QT_SCALE_FACTOR") == QStringLiteral("2");
+  // The screens are known once the application runs.
+  static_cast<void>(Host().ScreenSurface());
+  EXPECT_EQ(Host().resources().FindDoubleSize(ResourceType::Png, 136).has_value(), dense);
 }
 
 TEST(QtResources, IconComesInEveryDesktopSize) {

@@ -8,6 +8,7 @@
 #include <QScreen>
 #include <QTimer>
 #include <QWindow>
+#include <QtGlobal>
 #include <algorithm>
 #include <cmath>
 #include <cstring>
@@ -349,6 +350,13 @@ void QtDialogWindow::paintEvent(QPaintEvent* /*event*/) {
   }
   painter.drawImage(QPoint(0, 0), image_);
   inPaintEvent_ = false;
+  // Benchmarks only: the queued end runs once this paint, children
+  // included, has reached the screen.
+  if (!templateDialog_ && !benchmarkQuitQueued_ &&
+      qEnvironmentVariableIsSet("ORLIX_BENCH_QUIT_AFTER_PAINT")) {
+    benchmarkQuitQueued_ = true;
+    QTimer::singleShot(0, this, [this] { done(kDialogCancel); });
+  }
 }
 
 void QtDialogWindow::SetClientSize(QSize size) {

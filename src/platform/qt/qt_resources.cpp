@@ -3,8 +3,12 @@
 #include <QByteArrayView>
 #include <QFile>
 #include <QFileInfo>
+#include <QGuiApplication>
 #include <QImage>
+#include <QList>
 #include <QResource>
+#include <QScreen>
+#include <algorithm>
 #include <cstring>
 
 namespace orlix {
@@ -43,7 +47,19 @@ std::optional<std::span<const std::uint8_t>> QtResources::Find(ResourceType type
 
 std::optional<std::span<const std::uint8_t>> QtResources::FindDoubleSize(ResourceType type,
                                                                          std::uint16_t id) const {
+  // Four times the pixels to decode and keep: only for a screen that shows
+  // them.
+  if (!AnyDenseScreen())
+    return std::nullopt;
   return FindAt(DoubleSizePathOf(type, id));
+}
+
+bool QtResources::AnyDenseScreen() {
+  if (QGuiApplication::instance() == nullptr)
+    return false;
+  const QList<QScreen*> screens = QGuiApplication::screens();
+  return std::any_of(screens.begin(), screens.end(),
+                     [](const QScreen* screen) { return screen->devicePixelRatio() >= 1.5; });
 }
 
 std::optional<std::span<const std::uint8_t>> QtResources::FindAt(const QString& path) const {

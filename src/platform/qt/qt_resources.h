@@ -23,7 +23,8 @@ class QtResources final : public Resources {
  public:
   [[nodiscard]] std::optional<std::span<const std::uint8_t>> Find(ResourceType type,
                                                                   std::uint16_t id) const override;
-  // Beside its resource as <number>@2x.
+  // Beside its resource as <number>@2x; nothing while no screen has two
+  // device pixels to a logical one.
   [[nodiscard]] std::optional<std::span<const std::uint8_t>> FindDoubleSize(
       ResourceType type, std::uint16_t id) const override;
   [[nodiscard]] std::optional<PictureData> Decode(
@@ -32,6 +33,7 @@ class QtResources final : public Resources {
 
  private:
   [[nodiscard]] std::optional<std::span<const std::uint8_t>> FindAt(const QString& path) const;
+  [[nodiscard]] static bool AnyDenseScreen();
 
   // Compressed resources are inflated once and kept, so the bytes handed
   // out stay valid for the host's lifetime.
