@@ -9,6 +9,7 @@
 #include "platform/ui_host.h"
 #include "platform/window_host.h"
 #include "startup/app_state.h"
+#include "window/dialog_client.h"
 
 // The product selection dialog: lists the installed products that have
 // manuals in the dialog's language, in the store's order, preselects the
@@ -19,7 +20,7 @@ namespace orlix {
 inline constexpr std::uint16_t kProductSelectionTemplate = 104;
 inline constexpr std::int32_t kProductListId = 1007;
 
-class CModelSelect : public WindowClient {
+class CModelSelect : public TemplateDialogClient {
  public:
   CModelSelect(const Services& services, const ApplicationState& application);
 
@@ -34,16 +35,7 @@ class CModelSelect : public WindowClient {
   [[nodiscard]] static DialogSpec Template();
 
   bool OnInitDialog(DialogWindow& window) override;
-  bool OnEraseBackground(Surface&) override { return false; }
-  void OnPaint() override {}
-  void OnMouseMove(Point) override {}
-  void OnLButtonDown(Point) override {}
-  bool PreTranslateKeyDown(std::int32_t) override { return false; }
   void OnCommand(std::int32_t controlId) override;
-  bool OnSysCommand(std::uint32_t) override { return false; }
-  [[nodiscard]] std::optional<ControlColours> OnCtlColor(ControlKind) override {
-    return std::nullopt;
-  }
 
  private:
   void FillProductList(HostListBox& list) const;

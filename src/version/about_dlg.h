@@ -9,6 +9,7 @@
 #include "platform/ui_host.h"
 #include "platform/window_host.h"
 #include "startup/app_state.h"
+#include "window/dialog_client.h"
 
 // The version information dialog: which launcher is installed and which
 // version of the current product's manuals. Its text is put together, from
@@ -24,7 +25,7 @@ inline constexpr std::int32_t kVersionTextId = 1010;
                                            const std::optional<std::string>& productFolder,
                                            std::string_view manualsVersion);
 
-class CAboutDlg : public WindowClient {
+class CAboutDlg : public TemplateDialogClient {
  public:
   // `productFolder` is the launcher window's product; nothing without one.
   CAboutDlg(const Services& services, const ApplicationState& application,
@@ -35,16 +36,7 @@ class CAboutDlg : public WindowClient {
   [[nodiscard]] const std::string& infoText() const { return infoText_; }
 
   bool OnInitDialog(DialogWindow& window) override;
-  bool OnEraseBackground(Surface&) override { return false; }
-  void OnPaint() override {}
-  void OnMouseMove(Point) override {}
-  void OnLButtonDown(Point) override {}
-  bool PreTranslateKeyDown(std::int32_t) override { return false; }
   void OnCommand(std::int32_t controlId) override;
-  bool OnSysCommand(std::uint32_t) override { return false; }
-  [[nodiscard]] std::optional<ControlColours> OnCtlColor(ControlKind) override {
-    return std::nullopt;
-  }
 
  private:
   const Services& services_;
