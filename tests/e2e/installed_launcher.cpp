@@ -240,20 +240,6 @@ std::string InstalledLauncher::Opened(std::size_t n) const {
   return launch.size() >= 2 ? launch[1] : std::string();
 }
 
-std::vector<int> IncrementedItems(const std::vector<std::string>& journal) {
-  std::vector<int> items;
-  for (const std::string& line : journal) {
-    // IncrementLogFile|<device>|<file>|<item>|...
-    if (!line.starts_with("IncrementLogFile|"))
-      continue;
-    std::size_t field = 0;
-    for (int skip = 0; skip < 3; ++skip)
-      field = line.find('|', field) + 1;
-    items.push_back(std::stoi(line.substr(field)));
-  }
-  return items;
-}
-
 bool MarkerHeldOnThisMachine() {
   // Abstract socket names show with a leading "@".
   std::ifstream sockets("/proc/net/unix");

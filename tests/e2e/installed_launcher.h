@@ -9,12 +9,15 @@
 #include "e2e/process.h"
 #include "e2e/x_display.h"
 #include "fixtures/fake_machine.h"
+#include "fixtures/usage_journal.h"
 
 // The built launcher installed into a fake machine of its own, with a
 // desktop of the test's own: XDG folders in the machine's temporary folder,
 // the system's MIME database, and a recorder as the default application for
 // PDF files and web addresses, which keeps the arguments of every launch.
 namespace orlix::e2e {
+
+using test::IncrementedItems;
 
 // The texts that the installed LOCALIZE.XML gives in English and French.
 inline constexpr std::string_view kTitle = "ORLIX Manuals";
@@ -97,9 +100,6 @@ class InstalledLauncher {
 
   test::FakeMachine machine_;
 };
-
-// The items the test usage-log library was asked to increment, in call order.
-[[nodiscard]] std::vector<int> IncrementedItems(const std::vector<std::string>& journal);
 
 // True when a launcher somewhere on this machine holds the single-instance
 // marker; these tests then can't run.

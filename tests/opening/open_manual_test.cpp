@@ -19,6 +19,7 @@ namespace {
 
 using test::CatalogueFields;
 using test::FakeMachine;
+using test::IncrementedItems;
 using test::RecordingShell;
 using test::ShellRequest;
 using test::UsageLogInstall;
@@ -26,21 +27,6 @@ using ::testing::ElementsAre;
 using ::testing::IsEmpty;
 
 constexpr std::string_view kProduct = "XP-100 Series";
-
-// The item numbers that the library was asked to increment, in call order.
-std::vector<int> IncrementedItems(const std::vector<std::string>& journal) {
-  std::vector<int> items;
-  for (const std::string& line : journal) {
-    if (!line.starts_with("IncrementLogFile|"))
-      continue;
-    // IncrementLogFile|<device>|<file>|<item>|...
-    std::size_t field = 0;
-    for (int skip = 0; skip < 3; ++skip)
-      field = line.find('|', field) + 1;
-    items.push_back(std::stoi(line.substr(field)));
-  }
-  return items;
-}
 
 // One launcher run on its own fake machine: the recording shell in place of
 // the desktop, the test usage-log library installed unless asked otherwise.

@@ -42,7 +42,7 @@ std::optional<ControlColours> TestClient::OnCtlColor(ControlKind kind) {
   return staticColours;
 }
 
-std::int32_t RunShown(TestClient& client, Size clientSize, const Probe& probe) {
+std::int32_t RunShown(TestClient& client, const DialogSpec& spec, const Probe& probe) {
   // A run that never starts leaves no probe behind for a later one.
   QObject guard;
   std::function<void(DialogWindow&)> init = client.onInit;
@@ -52,17 +52,22 @@ std::int32_t RunShown(TestClient& client, Size clientSize, const Probe& probe) {
     QTimer::singleShot(0, &guard, [&client, &probe] {
       QCoreApplication::processEvents();
       QWidget* widget = QApplication::activeModalWidget();
-      if (widget == nullptr)
+      DialogWindow* window = client.window;
+      if (widget == nullptr || window == nullptr)
         return;
-      probe(*client.window, *widget);
+      probe(*window, *widget);
       if (widget->isVisible())
-        client.window->EndDialog(kDialogOk);
+        window->EndDialog(kDialogOk);
     });
   };
-  const std::int32_t result = Host().RunDialog(client, DialogSpec{102, "Test window", clientSize});
+  const std::int32_t result = Host().RunDialog(client, spec);
   client.onInit = init;
   client.window = nullptr;
   return result;
+}
+
+std::int32_t RunShown(TestClient& client, Size clientSize, const Probe& probe) {
+  return RunShown(client, DialogSpec{102, "Test window", clientSize}, probe);
 }
 
 PictureData PatternPicture(std::int32_t width, std::int32_t height, std::int32_t bitsPerPixel,

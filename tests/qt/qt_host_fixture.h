@@ -49,6 +49,8 @@ using Probe = std::function<void(DialogWindow& window, QWidget& widget)>;
 // and its pending events are handled, then the run ends with OK unless the
 // probe ended it. Gives the run's result.
 std::int32_t RunShown(TestClient& client, Size clientSize, const Probe& probe);
+// The same for a dialog of that spec, a template one for instance.
+std::int32_t RunShown(TestClient& client, const DialogSpec& spec, const Probe& probe);
 
 // A 24-bit picture whose every pixel differs from its neighbours, so that a
 // shifted or flipped copy shows.

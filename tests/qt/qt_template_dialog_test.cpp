@@ -93,26 +93,7 @@ class CommandClient : public TestClient {
 // Runs the template dialog; `probe` runs once it is shown, then the run
 // ends with OK unless the probe ended it.
 std::int32_t RunTemplate(TestClient& client, const DialogSpec& spec, const Probe& probe) {
-  QObject guard;
-  std::function<void(DialogWindow&)> init = client.onInit;
-  client.onInit = [&client, init, &probe, &guard](DialogWindow& dialog) {
-    if (init)
-      init(dialog);
-    QTimer::singleShot(0, &guard, [&client, &probe] {
-      QCoreApplication::processEvents();
-      QWidget* widget = QApplication::activeModalWidget();
-      DialogWindow* window = client.window;
-      if (widget == nullptr || window == nullptr)
-        return;
-      probe(*window, *widget);
-      if (widget->isVisible())
-        window->EndDialog(kDialogOk);
-    });
-  };
-  const std::int32_t result = Host().RunDialog(client, spec);
-  client.onInit = init;
-  client.window = nullptr;
-  return result;
+  return RunShown(client, spec, probe);
 }
 
 // What the test expects, worked out on its own: the font at the template's
