@@ -4,11 +4,14 @@
 #include <gtest/gtest.h>
 
 #include <QApplication>
+#include <QGuiApplication>
 #include <QImage>
 #include <QMouseEvent>
+#include <QScreen>
 #include <QSize>
 #include <QTimer>
 #include <QWidget>
+#include <array>
 #include <cstdio>
 #include <cstdlib>
 #include <functional>
@@ -196,6 +199,69 @@ TEST_F(LauncherPixelsTest, ButtonsOfVanishedCategoriesAreCoveredAfterAProductCha
     for (const QPoint at : {QPoint(50, 209), QPoint(50, 270), QPoint(300, 290)})
       EXPECT_EQ(after.pixel(at), Colour(background, at.x(), at.y())) << at.x() << "," << at.y();
   });
+}
+
+// Run by its own CTest entry with QT_SCALE_FACTOR=2: on a screen of two
+// device pixels to a logical one the window must show the pictures drawn at
+// twice their size and text rasterised at device pixels, not the 1x
+// artwork and text enlarged.
+TEST_F(LauncherPixelsTest, DenseScreensShowSharpPicturesAndTextNotEnlargedOnes) {
+  static_cast<void>(Host().ScreenSurface());
+  if (QGuiApplication::primaryScreen()->devicePixelRatio() < 1.5)
+    GTEST_SKIP() << "needs a device pixel ratio of 2 (QT_SCALE_FACTOR=2)";
+  Offer({"opeg", "useg"}, "XP-100");
+  const PictureData normal = Decoded(141);
+  const auto sharpBytes = Host().resources().FindDoubleSize(ResourceType::Png, 141);
+  ASSERT_TRUE(sharpBytes.has_value());
+  const PictureData sharp = Host().resources().Decode(*sharpBytes).value_or(PictureData{});
+  ASSERT_EQ(sharp.width, normal.width * 2);
+
+  const auto deviceShot = [](QWidget& shown) {
+    QCoreApplication::processEvents();
+    return shown.grab().toImage().convertToFormat(QImage::Format_RGB32);
+  };
+  QImage titled;
+  int logicalWidth = 0;
+  Show("XP-100", [&](QWidget& shown) {
+    titled = deviceShot(shown);
+    logicalWidth = shown.width();
+  });
+  application.localizedTexts[3].clear();
+  QImage untitled;
+  Show("XP-100", [&](QWidget& shown) { untitled = deviceShot(shown); });
+  ASSERT_EQ(titled.width(), 2 * logicalWidth) << "the window is not drawn at device pixels";
+
+  // The highlighted button's icon square, left of its caption, at (30, 125).
+  int unlikeEnlarged = 0;
+  for (int y = 0; y < 2 * 43; ++y) {
+    for (int x = 0; x < 2 * 43; ++x) {
+      const QRgb shown = titled.pixel(2 * 30 + x, 2 * 125 + y);
+      ASSERT_EQ(shown, Colour(sharp, x, y)) << "device pixel " << x << "," << y;
+      if (shown != Colour(normal, x / 2, y / 2))
+        ++unlikeEnlarged;
+    }
+  }
+  EXPECT_GT(unlikeEnlarged, 100) << "the icon looks like the 1x picture enlarged";
+
+  // The title's own pixels: an enlarged 1x text fills whole 2 x 2 blocks.
+  int textBlocks = 0;
+  int splitBlocks = 0;
+  for (int y = 2 * 25; y < 2 * 60; y += 2) {
+    for (int x = 2 * 30; x < 2 * 560; x += 2) {
+      const std::array<QRgb, 4> block = {titled.pixel(x, y), titled.pixel(x + 1, y),
+                                         titled.pixel(x, y + 1), titled.pixel(x + 1, y + 1)};
+      const bool text = block[0] != untitled.pixel(x, y) || block[1] != untitled.pixel(x + 1, y) ||
+                        block[2] != untitled.pixel(x, y + 1) ||
+                        block[3] != untitled.pixel(x + 1, y + 1);
+      if (!text)
+        continue;
+      ++textBlocks;
+      if (block[0] != block[1] || block[0] != block[2] || block[0] != block[3])
+        ++splitBlocks;
+    }
+  }
+  ASSERT_GT(textBlocks, 50) << "no title drawn";
+  EXPECT_GT(splitBlocks, textBlocks / 4) << "the title looks rasterised at 1x and enlarged";
 }
 
 }  // namespace
