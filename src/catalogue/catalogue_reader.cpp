@@ -1,6 +1,7 @@
 #include "catalogue/catalogue_reader.h"
 
 #include <array>
+#include <memory>
 
 #include "catalogue/folders.h"
 #include "platform/xml_document.h"
@@ -13,11 +14,8 @@ namespace {
 constexpr std::array<std::string_view, 5> kRequiredElements = {
     "DeviceID", "DriverName", "ManualType", "Language", "FileName"};
 
-}  // namespace
-
-bool IsCompleteCatalogue(const Services& services, std::string_view path) {
-  const std::unique_ptr<XmlDocument> document = services.xml.Load(path);
-  if (!document)
+bool IsComplete(const XmlDocument* document) {
+  if (document == nullptr)
     return false;
   for (std::string_view name : kRequiredElements) {
     if (document->Root().FirstDescendant(name) == nullptr)
@@ -26,13 +24,22 @@ bool IsCompleteCatalogue(const Services& services, std::string_view path) {
   return true;
 }
 
-std::string ReadCatalogueValue(const Services& services, std::string_view element,
-                               std::string_view path) {
-  const std::unique_ptr<XmlDocument> document = services.xml.Load(path);
-  if (!document)
+std::string ValueOf(const XmlDocument* document, std::string_view element) {
+  if (document == nullptr)
     return {};
   const XmlElement* found = document->Root().FirstDescendant(element);
   return found == nullptr ? std::string() : found->Text();
+}
+
+}  // namespace
+
+bool IsCompleteCatalogue(const Services& services, std::string_view path) {
+  return IsComplete(services.xml.Load(path).get());
+}
+
+std::string ReadCatalogueValue(const Services& services, std::string_view element,
+                               std::string_view path) {
+  return ValueOf(services.xml.Load(path).get(), element);
 }
 
 void ReadCatalogue(const Services& services, ManualCatalogue& catalogue) {
@@ -51,14 +58,17 @@ void ReadCatalogue(const Services& services, ManualCatalogue& catalogue) {
     const std::string path = folder + "MANUINFO.XML";
     if (!FileExists(services, path))
       continue;
-    if (IsCompleteCatalogue(services, path)) {
+    // One parse answers all three questions.
+    const std::unique_ptr<XmlDocument> document = services.xml.Load(path);
+    if (IsComplete(document.get())) {
       catalogue.available[i] = 1;
       catalogue.availableKeys.emplace_back(key);
     }
-    if (ReadCatalogueValue(services, "FileName", path).find(".pdf") != std::string::npos) {
+    const std::string fileName = ValueOf(document.get(), "FileName");
+    if (fileName.find(".pdf") != std::string::npos) {
       catalogue.pdfNamed[i] = 1;
     }
-    if (FileExists(services, folder + ReadCatalogueValue(services, "FileName", path))) {
+    if (FileExists(services, folder + fileName)) {
       catalogue.fileFound[i] = 1;
     }
   }

@@ -27,6 +27,20 @@ void CImagePlus::LoadBitmapResource(const Resources& resources, std::uint16_t id
   Load(resources, ResourceType::Bitmap, id);
 }
 
+void CImagePlus::ShareOf(const CImagePlus& other) {
+  data_ = other.data_;
+  loadFailure_ = other.loadFailure_;
+}
+
+void SharedPictureLoader::LoadPngResource(CImagePlus& picture, std::uint16_t id) {
+  auto found = loaded_.find(id);
+  if (found == loaded_.end()) {
+    found = loaded_.try_emplace(id).first;
+    found->second.LoadPngResource(resources_, id);
+  }
+  picture.ShareOf(found->second);
+}
+
 void CImagePlus::Load(const Resources& resources, ResourceType type, std::uint16_t id) {
   data_ = {};
   loadFailure_ = {};

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstdint>
+#include <map>
 #include <string_view>
 
 #include "platform/picture.h"
@@ -26,6 +27,10 @@ class CImagePlus {
   // The same for a bitmap resource (the product button's faces).
   void LoadBitmapResource(const Resources& resources, std::uint16_t id);
 
+  // Becomes what `other` holds, its failure included; the pixels are
+  // shared until either picture changes them.
+  void ShareOf(const CImagePlus& other);
+
   [[nodiscard]] const PictureData& data() const { return data_; }
   [[nodiscard]] PictureData& data() { return data_; }
   [[nodiscard]] bool empty() const { return data_.empty(); }
@@ -42,6 +47,20 @@ class CImagePlus {
 
   PictureData data_;
   std::string_view loadFailure_;
+};
+
+// Fills pictures from one set of resources, decoding each distinct resource
+// once: a picture of a resource already loaded comes out as if it had been
+// loaded on its own, with the pixels shared.
+class SharedPictureLoader {
+ public:
+  explicit SharedPictureLoader(const Resources& resources) : resources_(resources) {}
+
+  void LoadPngResource(CImagePlus& picture, std::uint16_t id);
+
+ private:
+  const Resources& resources_;
+  std::map<std::uint16_t, CImagePlus> loaded_;
 };
 
 // Replaces the picture's pixels by their horizontal mirror image; size and

@@ -91,13 +91,15 @@ std::int32_t CZindraDlg::DoModal(UiHost& ui) {
 }
 
 void CZindraDlg::LoadPictures(const Resources& resources) {
-  pictures[kBackgroundSlot].LoadPngResource(resources, kBackgroundPicture);
-  pictures[kHeaderSlot].LoadPngResource(resources, kHeaderPicture);
+  // Categories share artwork: each resource is decoded once.
+  SharedPictureLoader loader(resources);
+  loader.LoadPngResource(pictures[kBackgroundSlot], kBackgroundPicture);
+  loader.LoadPngResource(pictures[kHeaderSlot], kHeaderPicture);
   for (std::size_t position = 0; position < kCategoryCount; ++position) {
     const CategoryArtwork& artwork = kCategoryArtwork[position];
-    pictures[PanelSlot(position)].LoadPngResource(resources, artwork.panel);
-    pictures[HighlightedSlot(position)].LoadPngResource(resources, artwork.highlightedButton);
-    pictures[NormalSlot(position)].LoadPngResource(resources, artwork.normalButton);
+    loader.LoadPngResource(pictures[PanelSlot(position)], artwork.panel);
+    loader.LoadPngResource(pictures[HighlightedSlot(position)], artwork.highlightedButton);
+    loader.LoadPngResource(pictures[NormalSlot(position)], artwork.normalButton);
   }
 }
 

@@ -58,7 +58,12 @@ void WriteAll(int fd, std::string_view content, bool& ok) {
 }  // namespace
 
 std::string ResolvePathIgnoringCase(std::string_view path) {
-  std::string resolved;
+  // A path that exists as written resolves to itself (every prefix of it
+  // exists too): one lookup instead of one per component.
+  std::string resolved(path);
+  if (EntryExists(resolved))
+    return resolved;
+  resolved.clear();
   resolved.reserve(path.size());
   bool missing = false;  // below a component that matched nothing, nothing can match
   std::size_t start = 0;

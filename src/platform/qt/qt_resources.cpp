@@ -10,6 +10,9 @@
 #include <QScreen>
 #include <algorithm>
 #include <cstring>
+#include <memory>
+#include <utility>
+#include <vector>
 
 namespace orlix {
 
@@ -36,6 +39,15 @@ QString DoubleSizePathOf(ResourceType type, std::uint16_t id) {
 std::span<const std::uint8_t> BytesOf(const QByteArray& bytes) {
   return {reinterpret_cast<const std::uint8_t*>(bytes.constData()),
           static_cast<std::size_t>(bytes.size())};
+}
+
+// The formats of the program's own pictures, built into Qt, by signature.
+const char* FormatOf(QByteArrayView bytes) {
+  if (bytes.startsWith(QByteArrayView("\x89PNG\r\n\x1a\n")))
+    return "PNG";
+  if (bytes.startsWith(QByteArrayView("BM")))
+    return "BMP";
+  return nullptr;
 }
 
 }  // namespace
@@ -80,28 +92,41 @@ std::optional<std::span<const std::uint8_t>> QtResources::FindAt(const QString& 
 std::optional<PictureData> QtResources::Decode(std::span<const std::uint8_t> bytes) const {
   if (bytes.empty())
     return std::nullopt;
-  const QImage decoded =
-      QImage::fromData(QByteArrayView(bytes.data(), static_cast<qsizetype>(bytes.size())));
+  const QByteArrayView view(bytes.data(), static_cast<qsizetype>(bytes.size()));
+  // Naming the format spares loading every image plugin to ask which one
+  // reads the bytes; anything else is still guessed.
+  QImage decoded = QImage::fromData(view, FormatOf(view));
+  if (decoded.isNull())
+    decoded = QImage::fromData(view);
   if (decoded.isNull())
     return std::nullopt;
   const bool alpha = decoded.hasAlphaChannel();
-  const QImage image =
-      decoded.convertToFormat(alpha ? QImage::Format_RGBA8888 : QImage::Format_RGB888);
-  if (image.isNull())
+  // Converted in place where Qt can, and kept in QImage's own buffer when
+  // its rows are already packed (always for 32 bits).
+  auto image = std::make_shared<const QImage>(
+      std::move(decoded).convertToFormat(alpha ? QImage::Format_RGBA8888 : QImage::Format_RGB888));
+  if (image->isNull())
     return std::nullopt;
 
   PictureData picture;
-  picture.width = image.width();
-  picture.height = image.height();
+  picture.width = image->width();
+  picture.height = image->height();
   picture.bitsPerPixel = alpha ? 32 : 24;
   picture.hasAlpha = alpha;
   picture.stride = picture.width * picture.bitsPerPixel / 8;
   const std::size_t rowBytes = static_cast<std::size_t>(picture.stride);
-  picture.bits.resize(rowBytes * static_cast<std::size_t>(picture.height));
+  const std::size_t size = rowBytes * static_cast<std::size_t>(picture.height);
+  if (static_cast<std::size_t>(image->bytesPerLine()) == rowBytes) {
+    const std::uint8_t* bits = image->constBits();
+    picture.bits = PixelBytes(std::move(image), bits, size);
+    return picture;
+  }
   // QImage pads its rows to four bytes; the picture keeps them packed.
+  std::vector<std::uint8_t> packed(size);
   for (int row = 0; row < picture.height; ++row)
-    std::memcpy(picture.bits.data() + static_cast<std::size_t>(row) * rowBytes,
-                image.constScanLine(row), rowBytes);
+    std::memcpy(packed.data() + static_cast<std::size_t>(row) * rowBytes, image->constScanLine(row),
+                rowBytes);
+  picture.bits = PixelBytes(std::move(packed));
   return picture;
 }
 

@@ -3,7 +3,6 @@
 #include <QFontMetrics>
 #include <QString>
 #include <algorithm>
-#include <cstring>
 #include <optional>
 
 #include "platform/qt/qt_fonts.h"
@@ -31,9 +30,10 @@ QString ToQString(std::string_view text) {
   return QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size()));
 }
 
-// The top-left `width` x `height` pixels of the picture, opaque; nothing
-// when the record does not hold what it claims.
-std::optional<QImage> OpaqueCopy(const PictureData& picture, int width, int height) {
+// The top-left `width` x `height` pixels of the picture, read in place and
+// opaque (the X of RGBX: alpha values never count); nothing when the record
+// does not hold what it claims. Valid while the picture's pixels are.
+std::optional<QImage> OpaqueView(const PictureData& picture, int width, int height) {
   if (picture.empty() || (picture.bitsPerPixel != 24 && picture.bitsPerPixel != 32))
     return std::nullopt;
   const std::size_t pixelBytes = static_cast<std::size_t>(picture.bitsPerPixel / 8);
@@ -43,20 +43,11 @@ std::optional<QImage> OpaqueCopy(const PictureData& picture, int width, int heig
       picture.bits.size() < stride * static_cast<std::size_t>(picture.height - 1) + rowBytes)
     return std::nullopt;
   const bool alpha = pixelBytes == 4;
-  QImage copy(width, height, alpha ? QImage::Format_RGBX8888 : QImage::Format_RGB888);
-  if (copy.isNull())
+  QImage view(picture.bits.data(), width, height, static_cast<qsizetype>(stride),
+              alpha ? QImage::Format_RGBX8888 : QImage::Format_RGB888);
+  if (view.isNull())
     return std::nullopt;
-  const std::size_t copiedBytes = static_cast<std::size_t>(width) * pixelBytes;
-  for (int row = 0; row < height; ++row) {
-    std::uint8_t* line = copy.scanLine(row);
-    std::memcpy(line, picture.bits.data() + static_cast<std::size_t>(row) * stride, copiedBytes);
-    // The alpha values never count: the format wants them all opaque.
-    if (alpha) {
-      for (std::size_t byte = 3; byte < copiedBytes; byte += 4)
-        line[byte] = 0xFF;
-    }
-  }
-  return copy;
+  return view;
 }
 
 int HorizontalAlignment(TextFormat format, bool mirrored) {
@@ -111,8 +102,8 @@ void QtSurface::CopyPicture(const PictureData& picture, Rect destination) {
   // twice the size keeps it sharp; the logical rectangle stays the same.
   const bool dense =
       DeviceRatio() >= 1.5 && !picture.doubleSize.empty() && !picture.doubleSize.front().empty();
-  std::optional<QImage> copy = dense ? OpaqueCopy(picture.doubleSize.front(), 2 * width, 2 * height)
-                                     : OpaqueCopy(picture, width, height);
+  std::optional<QImage> copy = dense ? OpaqueView(picture.doubleSize.front(), 2 * width, 2 * height)
+                                     : OpaqueView(picture, width, height);
   if (!copy)
     return;
   if (target_.mirrored)
