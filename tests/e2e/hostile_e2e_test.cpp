@@ -24,40 +24,9 @@ using namespace std::string_literals;
 
 using ::testing::HasSubstr;
 using ::testing::IsEmpty;
-using ::testing::Lt;
 using ::testing::Not;
 
-class EndToEndHostile : public EndToEnd {
- protected:
-  // Waits for the launcher window; Enter then opens the first category shown.
-  static std::string OpenFirst(InstalledLauncher& launcher, LauncherRun& run) {
-    const std::optional<WindowId> window = run.WaitForWindow();
-    EXPECT_TRUE(window) << run.Log();
-    if (!window)
-      return {};
-    EXPECT_TRUE(display().Focus(*window));
-    EXPECT_TRUE(display().Keys({"Return"}));
-    const std::string opened = launcher.Opened(0);
-    EXPECT_EQ(run.Close(*window), 0) << run.Log();
-    return opened;
-  }
-
-  // Waits for the startup message (smaller than the launcher window) and
-  // closes it; true when it showed and the run then ended quietly.
-  static bool ShowsTheMessage(LauncherRun& run) {
-    const std::optional<WindowId> box = run.WaitForWindow(kTitle);
-    if (!box)
-      return false;
-    const std::optional<WindowSize> size = display().Size(*box);
-    EXPECT_TRUE(size);
-    if (size) {
-      EXPECT_THAT(size->width * size->height, Lt(kWindowSize.width * kWindowSize.height));
-    }
-    EXPECT_TRUE(display().Focus(*box));
-    EXPECT_TRUE(display().Keys({"Return"}));
-    return run.process().WaitForExit() == 0;
-  }
-};
+class EndToEndHostile : public EndToEnd {};
 
 constexpr std::string_view kSecret = "SECRET-7f3a9c";
 
@@ -416,7 +385,7 @@ TEST_F(EndToEndPlantedLinks, TheTemporaryCopyIsNeverWrittenThroughALink) {
     const std::string target = Target(launcher);
     const std::string ownedFolder = launcher.machine().root() + "/owned/folder";
     test::MakeFolders(ownedFolder);
-    const std::string link = launcher.machine().root() + "/tmp/" + std::string(c.link);
+    const std::string link = launcher.TempFolder() + "/" + std::string(c.link);
     test::MakeFolders(fs::path(link).parent_path().string());
     if (c.toFolder)
       fs::create_directory_symlink(ownedFolder, link);

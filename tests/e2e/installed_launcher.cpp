@@ -2,10 +2,12 @@
 
 #include <gtest/gtest.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <filesystem>
 #include <fstream>
+#include <iostream>
 #include <system_error>
 
 namespace orlix::e2e {
@@ -45,6 +47,53 @@ void Install(const std::string& from, const std::string& to) {
   EXPECT_FALSE(error) << "could not install " << from << ": " << error.message();
 }
 
+// The unprivileged user the program runs as when the tests run as root.
+constexpr uid_t kNobody = 65534;
+
+Environment ToolEnvironment() {
+  return {"PATH=" + Inherited("PATH").value_or("/usr/bin:/bin")};
+}
+
+// LeakSanitizer traces the program itself at its end, which it can't while
+// strace does; a sanitizer build is checked by the sanitizers instead.
+bool Sanitized(const std::string& program) {
+  const std::string bytes = test::ReadWholeFile(program);
+  return bytes.find("__asan_init") != std::string::npos ||
+         bytes.find("__lsan_") != std::string::npos;
+}
+
+// ORLIX_E2E_UNTRACED turns the tracing off, to compare the suite's times.
+bool Traced() {
+  static const bool traced = [] {
+    if (Sanitized(ORLIX_E2E_PROGRAM) || Inherited("ORLIX_E2E_UNTRACED"))
+      return false;
+    const bool works =
+        RunTool({"strace", "-D", "-f", "-q", "-o", "/dev/null", "--", "true"}, ToolEnvironment())
+            .ok;
+    if (!works)
+      std::cerr << "strace can't trace here: the launcher's writes go unchecked\n";
+    return works;
+  }();
+  return traced;
+}
+
+// GLib's helper that starts a desktop entry's program, where GLib has one.
+std::vector<std::string> GioLaunchHelpers() {
+  std::vector<std::string> helpers;
+  std::error_code error;
+  for (const fs::directory_entry& entry : fs::directory_iterator("/usr/lib", error)) {
+    const fs::path helper = entry.path() / "glib-2.0" / "gio-launch-desktop";
+    if (fs::exists(helper, error))
+      helpers.push_back(helper.string());
+  }
+  helpers.push_back("/usr/libexec/gio-launch-desktop");
+  return helpers;
+}
+
+void Chown(const std::string& path) {
+  EXPECT_EQ(lchown(path.c_str(), kNobody, kNobody), 0) << path;
+}
+
 }  // namespace
 
 ClientPoint CategoryButton(int n) {
@@ -52,8 +101,32 @@ ClientPoint CategoryButton(int n) {
   return {190, 125 + 60 * n + 24};
 }
 
-LauncherRun::LauncherRun(const XDisplay& display, std::unique_ptr<Process> process)
-    : display_(display), process_(std::move(process)) {}
+LauncherRun::LauncherRun(const XDisplay& display, std::unique_ptr<Process> process,
+                         std::optional<TraceCheck> trace)
+    : display_(display), process_(std::move(process)), trace_(std::move(trace)) {}
+
+LauncherRun::~LauncherRun() {
+  process_->Kill();
+  if (!trace_)
+    return;
+  // The tracer ends on its own after the last traced process.
+  std::string trace;
+  WaitUntil([&] {
+    trace = test::ReadWholeFile(trace_->file);
+    return TraceComplete(trace);
+  });
+  if (trace.empty()) {
+    ADD_FAILURE() << "no trace of the launcher's run";
+    return;
+  }
+  const std::vector<std::string> violations = TraceViolations(trace, trace_->rules);
+  if (!violations.empty()) {
+    std::string lines;
+    for (const std::string& line : violations)
+      lines += line + "\n";
+    ADD_FAILURE() << "the launcher wrote or started what it may not:\n" << lines;
+  }
+}
 
 std::optional<WindowId> LauncherRun::WaitForWindow(std::string_view title) const {
   return display_.WaitForWindow(title);
@@ -118,6 +191,10 @@ InstalledLauncher::InstalledLauncher() {
                   "application/pdf=orlix-pdf-recorder.desktop\n"
                   "x-scheme-handler/http=orlix-web-recorder.desktop\n"
                   "x-scheme-handler/https=orlix-web-recorder.desktop\n");
+}
+
+std::string InstalledLauncher::TempFolder() const {
+  return DesktopPath("runtime");
 }
 
 std::string InstalledLauncher::DesktopPath(std::string_view relative) const {
@@ -202,11 +279,90 @@ std::unique_ptr<LauncherRun> InstalledLauncher::Start(const XDisplay& display,
     if (const std::optional<std::string> value = Inherited(name))
       environment.push_back(std::string(name) + "=" + *value);
   }
-  Arguments argv = {machine_.ProgramFolder() + "/orlix-manuals"};
-  argv.insert(argv.end(), arguments.begin(), arguments.end());
   static int runs = 0;
-  const std::string log = machine_.root() + "/launcher-" + std::to_string(++runs) + ".log";
-  return std::make_unique<LauncherRun>(display, std::make_unique<Process>(argv, environment, log));
+  const std::string run = std::to_string(++runs);
+  std::optional<TraceCheck> trace = Trace();
+  Arguments argv;
+  if (trace) {
+    trace->file = machine_.root() + "/launcher-" + run + ".trace";
+    argv = {"strace"};
+    const std::vector<std::string> options = TraceOptions(trace->file);
+    argv.insert(argv.end(), options.begin(), options.end());
+    argv.push_back("--");
+  }
+  argv.insert(argv.end(), wrapper_.begin(), wrapper_.end());
+  argv.push_back(machine_.ProgramFolder() + "/orlix-manuals");
+  argv.insert(argv.end(), arguments.begin(), arguments.end());
+  const std::string log = machine_.root() + "/launcher-" + run + ".log";
+  return std::make_unique<LauncherRun>(display, std::make_unique<Process>(argv, environment, log),
+                                       std::move(trace));
+}
+
+std::optional<TraceCheck> InstalledLauncher::Trace() const {
+  if (!Traced())
+    return std::nullopt;
+  TraceCheck check;
+  const std::string logFolder = fs::path(machine_.ProductLogPath()).parent_path().string();
+  const std::string copyFolder = TempFolder() + "/ORLIX";
+  check.rules.writable = {
+      // The product log and the folders on its way that the launcher creates.
+      machine_.ProductLogPath(),
+      logFolder,
+      fs::path(logFolder).parent_path().string(),
+      // The temporary copy of a version file and its two folders.
+      copyFolder + "/INITEMP/OSITEMP.OSI",
+      copyFolder + "/INITEMP",
+      copyFolder,
+  };
+  // The stand-in usage library writes its journal from inside the process;
+  // a real usage library's files are that library's, not the launcher's.
+  if (const std::optional<std::string> journal = Inherited("ORLIX_USAGE_JOURNAL"))
+    check.rules.writable.push_back(fs::path(*journal).lexically_normal().string());
+  check.rules.launcher = {machine_.ProgramFolder() + "/orlix-manuals"};
+  check.rules.helpers = GioLaunchHelpers();
+  if (!wrapper_.empty())
+    check.rules.helpers.push_back(wrapper_.front());
+  check.rules.programs = {DesktopPath("recorder")};
+  return check;
+}
+
+bool InstalledLauncher::RunUnprivileged(std::string& reason) {
+  if (geteuid() != 0)
+    return true;
+  const std::string setpriv = "/usr/bin/setpriv";
+  const std::vector<std::string> wrapper = {setpriv, "--reuid=65534", "--regid=65534",
+                                            "--clear-groups", "--"};
+  std::vector<std::string> probe = wrapper;
+  probe.push_back("true");
+  if (!RunTool(probe, ToolEnvironment()).ok) {
+    reason = "running as root without setpriv to become another user";
+    return false;
+  }
+  wrapper_ = wrapper;
+  std::error_code error;
+  // Every folder of the machine reachable, as on an installed machine.
+  fs::permissions(machine_.root(), fs::perms::owner_all | fs::perms::group_read |
+                                       fs::perms::group_exec | fs::perms::others_read |
+                                       fs::perms::others_exec);
+  for (auto it = fs::recursive_directory_iterator(machine_.root(), error);
+       it != fs::recursive_directory_iterator(); it.increment(error)) {
+    if (it->is_directory(error) && !it->is_symlink(error))
+      fs::permissions(it->path(), fs::perms::others_read | fs::perms::others_exec,
+                      fs::perm_options::add, error);
+  }
+  // What a packager and a user session provide: a shared product log folder,
+  // the user's own temporary folder and desktop.
+  const std::string logFolder = fs::path(machine_.ProductLogPath()).parent_path().string();
+  test::MakeFolders(logFolder);
+  chmod(logFolder.c_str(), 01777);
+  Chown(machine_.root() + "/tmp");
+  for (auto it = fs::recursive_directory_iterator(DesktopPath(""), error);
+       it != fs::recursive_directory_iterator(); it.increment(error))
+    Chown(it->path().string());
+  Chown(DesktopPath(""));
+  // Private again: Qt and the launcher use it only when it is.
+  fs::permissions(TempFolder(), fs::perms::owner_all, error);
+  return true;
 }
 
 std::vector<Arguments> InstalledLauncher::Launches() const {
@@ -238,16 +394,6 @@ std::string InstalledLauncher::Opened(std::size_t n) const {
     return {};
   const Arguments launch = Launches()[n];
   return launch.size() >= 2 ? launch[1] : std::string();
-}
-
-bool MarkerHeldOnThisMachine() {
-  // Abstract socket names show with a leading "@".
-  std::ifstream sockets("/proc/net/unix");
-  for (std::string line; std::getline(sockets, line);) {
-    if (line.ends_with(" @Global\\ORLIX Manual Launcher"))
-      return true;
-  }
-  return false;
 }
 
 }  // namespace orlix::e2e

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "e2e/process.h"
+#include "e2e/write_trace.h"
 #include "e2e/x_display.h"
 #include "fixtures/fake_machine.h"
 #include "fixtures/usage_journal.h"
@@ -39,10 +40,22 @@ inline constexpr WindowSize kWindowSize{720, 530};
 
 using Arguments = std::vector<std::string>;
 
-// One run of the installed program. The destructor kills it when it still runs.
+// A trace of a run's system calls and what the run may do.
+struct TraceCheck {
+  std::string file;
+  TraceRules rules;
+};
+
+// One run of the installed program. The destructor kills it when it still
+// runs, then reports as a test failure whatever its trace shows it wrote or
+// started beyond its rules.
 class LauncherRun {
  public:
-  LauncherRun(const XDisplay& display, std::unique_ptr<Process> process);
+  LauncherRun(const XDisplay& display, std::unique_ptr<Process> process,
+              std::optional<TraceCheck> trace = std::nullopt);
+  ~LauncherRun();
+  LauncherRun(const LauncherRun&) = delete;
+  LauncherRun& operator=(const LauncherRun&) = delete;
 
   [[nodiscard]] Process& process() { return *process_; }
   // The first window of that title, waited for.
@@ -58,6 +71,7 @@ class LauncherRun {
  private:
   const XDisplay& display_;
   std::unique_ptr<Process> process_;
+  std::optional<TraceCheck> trace_;
 };
 
 class InstalledLauncher {
@@ -76,6 +90,10 @@ class InstalledLauncher {
   [[nodiscard]] std::string ManualPath(std::string_view key, std::string_view category,
                                        std::string_view language = "EN") const;
 
+  // The user's temporary folder as the program finds it: the private
+  // runtime folder.
+  [[nodiscard]] std::string TempFolder() const;
+
   void WriteProductLog(std::string_view content) const;
   // Empty when there is no product log.
   [[nodiscard]] std::optional<std::string> ProductLog() const;
@@ -85,6 +103,11 @@ class InstalledLauncher {
   [[nodiscard]] std::unique_ptr<LauncherRun> Start(const XDisplay& display,
                                                    const Arguments& arguments = {},
                                                    std::string_view lang = "en_US.UTF-8") const;
+
+  // From now on the program runs as an unprivileged user, for whom file
+  // modes count: the machine and the desktop are made reachable for that
+  // user. False, with the reason, when this test process can't do that.
+  [[nodiscard]] bool RunUnprivileged(std::string& reason);
 
   // Each launch's arguments: "pdf" or "web" first, then the file or address.
   [[nodiscard]] std::vector<Arguments> Launches() const;
@@ -98,11 +121,11 @@ class InstalledLauncher {
   void WriteDesktopEntry(const std::string& name, const std::string& exec,
                          const std::string& mimeTypes) const;
 
-  test::FakeMachine machine_;
-};
+  [[nodiscard]] std::optional<TraceCheck> Trace() const;
 
-// True when a launcher somewhere on this machine holds the single-instance
-// marker; these tests then can't run.
-[[nodiscard]] bool MarkerHeldOnThisMachine();
+  test::FakeMachine machine_;
+  // The wrapper that drops privileges, when the program runs unprivileged as root.
+  std::vector<std::string> wrapper_;
+};
 
 }  // namespace orlix::e2e

@@ -8,6 +8,8 @@
 #include <unistd.h>
 
 #include <cstdlib>
+#include <fstream>
+#include <string>
 #include <thread>
 
 #include "fixtures/fake_machine.h"
@@ -182,6 +184,16 @@ ToolResult RunTool(const std::vector<std::string>& argv, const Environment& envi
   }
   result.ok = WIFEXITED(status) && WEXITSTATUS(status) == 0;
   return result;
+}
+
+bool MarkerHeldOnThisMachine() {
+  // Abstract socket names show with a leading "@".
+  std::ifstream sockets("/proc/net/unix");
+  for (std::string line; std::getline(sockets, line);) {
+    if (line.ends_with(" @Global\\ORLIX Manual Launcher"))
+      return true;
+  }
+  return false;
 }
 
 }  // namespace orlix::e2e

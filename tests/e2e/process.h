@@ -72,4 +72,8 @@ struct ToolResult {
                                  const Environment& environment,
                                  std::chrono::milliseconds limit = kDeadline);
 
+// True when a launcher somewhere on this machine holds the single-instance
+// marker; these tests then can't run.
+[[nodiscard]] bool MarkerHeldOnThisMachine();
+
 }  // namespace orlix::e2e
