@@ -106,6 +106,17 @@ class HostListBox {
   [[nodiscard]] virtual std::int32_t GetCurSel() const = 0;
 };
 
+// Something the window paints itself that assistive technologies should
+// see as a button of the window.
+struct AccessibleItem {
+  std::string name;
+  std::string description;
+  // Logical, in the window's client coordinates.
+  Rect rect;
+
+  friend bool operator==(const AccessibleItem&, const AccessibleItem&) = default;
+};
+
 class DialogWindow : public HostWindow {
  public:
   // The template's items, by id; null when there is no such item.
@@ -136,6 +147,11 @@ class DialogWindow : public HostWindow {
 
   // What the window shows now, children included, in physical pixels.
   [[nodiscard]] virtual PictureData Snapshot() = 0;
+
+  // The painted buttons assistive technologies see, in order, and the one
+  // that has the focus (-1 for none). Replaces what was published before.
+  virtual void SetAccessibleItems(std::vector<AccessibleItem> /*items*/, std::int32_t /*focused*/) {
+  }
 };
 
 // A window object of the core, as its host calls it. Handlers that give
@@ -157,6 +173,8 @@ class WindowClient {
   virtual bool OnSysCommand(std::uint32_t command) = 0;
   // Nothing for the platform's default colours.
   [[nodiscard]] virtual std::optional<ControlColours> OnCtlColor(ControlKind kind) = 0;
+  // An assistive technology pressed the published item of that index.
+  virtual void OnAccessiblePress(std::int32_t /*item*/) {}
 };
 
 // Virtual-key codes the launcher reacts to.

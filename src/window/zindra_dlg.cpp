@@ -148,6 +148,8 @@ bool CZindraDlg::OnInitDialog(DialogWindow& window) {
   }
   staticBrush = Rgb{255, 255, 255};
   CreateControls();
+  BuildAccessibleItems();
+  PublishAccessibleItems();
   return true;
 }
 

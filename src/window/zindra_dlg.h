@@ -7,6 +7,7 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "catalogue/categories.h"
 #include "opening/usage_log.h"
@@ -75,6 +76,8 @@ class CZindraDlg : public WindowClient {
   void OnCommand(std::int32_t controlId) override;
   bool OnSysCommand(std::uint32_t command) override;
   [[nodiscard]] std::optional<ControlColours> OnCtlColor(ControlKind kind) override;
+  // Does what a click on that published category button does.
+  void OnAccessiblePress(std::int32_t item) override;
 
   // Recomputes buttonRects from the available flags.
   void LayoutCategoryButtons();
@@ -131,11 +134,18 @@ class CZindraDlg : public WindowClient {
   void PaintHighlightedCategory(Surface& surface, const Font* descriptionFont,
                                 const Font* noteFont);
   void RepaintHighlight();
+  // The available categories as assistive technologies see them, rebuilt
+  // whenever the catalogue is read, and the highlight as their focus.
+  void BuildAccessibleItems();
+  void PublishAccessibleItems();
 
   const Services& services_;
   const ApplicationState& application_;
   UiHost* ui_ = nullptr;
   DialogWindow* window_ = nullptr;
+  std::vector<AccessibleItem> accessibleItems_;
+  // The category code of each accessible item.
+  std::vector<std::int32_t> accessibleCodes_;
 };
 
 }  // namespace orlix

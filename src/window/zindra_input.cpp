@@ -43,9 +43,12 @@ void CZindraDlg::OnMouseMove(Point at) {
   const std::int32_t code = HitTestCategory(at.x, at.y);
   if (code == 0)
     return;
+  const bool moved = code != highlightedCode;
   highlightedCode = code;
   if (code != drawnCode)
     OnPaint();
+  if (moved)
+    PublishAccessibleItems();
 }
 
 void CZindraDlg::OnLButtonDown(Point at) {
@@ -68,12 +71,16 @@ bool CZindraDlg::PreTranslateKeyDown(std::int32_t virtualKey) {
         ChangeProduct();
       return true;
     case kKeyUp:
-      if (SelectPreviousCategory())
+      if (SelectPreviousCategory()) {
         OnPaint();
+        PublishAccessibleItems();
+      }
       return true;
     case kKeyDown:
-      if (SelectNextCategory())
+      if (SelectNextCategory()) {
         OnPaint();
+        PublishAccessibleItems();
+      }
       return true;
     default:
       return false;
@@ -123,6 +130,7 @@ void CZindraDlg::ChangeProduct() {
   LayoutCategoryButtons();
   highlightedCode = FirstAvailableCode();
   drawnCode = highlightedCode;
+  BuildAccessibleItems();
   if (window_ == nullptr)
     return;
   window_->Invalidate(Erase::No);
@@ -132,6 +140,7 @@ void CZindraDlg::ChangeProduct() {
   if (const std::unique_ptr<Surface> surface = window_->GetSurface())
     OnEraseBackground(*surface);
   OnPaint();
+  PublishAccessibleItems();
 }
 
 }  // namespace orlix

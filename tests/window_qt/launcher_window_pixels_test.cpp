@@ -1,6 +1,4 @@
-// The launcher window drawn for real: the Qt host module loaded with dlopen,
-// the offscreen platform, and pixels probed on what the window shows.
-#include <dlfcn.h>
+// The launcher window drawn for real, pixels probed on what it shows.
 #include <gtest/gtest.h>
 
 #include <QApplication>
@@ -9,35 +7,17 @@
 #include <QMouseEvent>
 #include <QScreen>
 #include <QSize>
-#include <QTimer>
 #include <QWidget>
 #include <array>
-#include <cstdio>
-#include <cstdlib>
-#include <functional>
-#include <memory>
-#include <optional>
 #include <string>
 
-#include "fixtures/fake_machine.h"
-#include "platform/qt/qt_host.h"
 #include "platform/ui_host.h"
-#include "startup/app_state.h"
 #include "window/zindra_dlg.h"
+#include "window_qt/launcher_window_fixture.h"
 
 namespace orlix::test {
 
-using QtHostFactory = UiHost* (*)();
-
 namespace {
-
-// One host for the whole program: Qt allows one application per process.
-// It dies before main returns, while Qt's own statics still live.
-std::unique_ptr<UiHost> host;
-
-UiHost& Host() {
-  return *host;
-}
 
 QRgb Colour(const PictureData& picture, int x, int y) {
   const int bytes = picture.bitsPerPixel / 8;
@@ -54,54 +34,14 @@ PictureData Decoded(std::uint16_t id) {
   return resources.Decode(*bytes).value_or(PictureData{});
 }
 
-class LauncherPixelsTest : public ::testing::Test {
+class LauncherPixelsTest : public LauncherWindowTest {
  protected:
-  LauncherPixelsTest() {
-    for (int i = 0; i < 25; ++i)
-      application.localizedTexts.push_back("Text " + std::to_string(i));
-    application.localizedTexts[3] = "ORLIX Manuals";
-    application.fontFace = "DejaVu Sans";
-  }
-
-  void Offer(std::initializer_list<std::string_view> keys, std::string_view product) {
-    machine.RegisterProduct(product);
-    for (std::string_view key : keys)
-      machine.AddCatalogue(product, key, "EN");
-  }
-
-  // Shows the window for `product`; `body` runs once it is on screen, with
-  // the window's widget, and the window closes afterwards.
-  void Show(std::string_view product, const std::function<void(QWidget&)>& body) {
-    window = std::make_unique<CZindraDlg>(machine.services(), application);
-    window->catalogue.productFolder = std::string(product);
-    window->catalogue.languageCode = "EN";
-    if (chooseProduct)
-      window->runProductSelection = [this](const std::string&, const std::string&) {
-        return chooseProduct;
-      };
-    bool ran = false;
-    QTimer::singleShot(0, [&] {
-      QWidget* shown = QApplication::activeModalWidget();
-      if (shown != nullptr) {
-        QCoreApplication::processEvents();
-        body(*shown);
-        ran = true;
-        shown->close();
-      }
-    });
-    window->DoModal(Host());
-    EXPECT_TRUE(ran) << "the window never showed";
-  }
+  LauncherPixelsTest() { application.localizedTexts[3] = "ORLIX Manuals"; }
 
   static QImage Shot(QWidget& shown) {
     QCoreApplication::processEvents();
     return shown.grab().toImage().convertToFormat(QImage::Format_RGB32);
   }
-
-  FakeMachine machine;
-  ApplicationState application;
-  std::optional<std::string> chooseProduct;
-  std::unique_ptr<CZindraDlg> window;
 };
 
 constexpr QRgb kBlue = qRgb(11, 71, 156);
@@ -266,24 +206,3 @@ TEST_F(LauncherPixelsTest, DenseScreensShowSharpPicturesAndTextNotEnlargedOnes) 
 
 }  // namespace
 }  // namespace orlix::test
-
-int main(int argc, char** argv) {
-  ::testing::InitGoogleTest(&argc, argv);
-  orlix::test::TempDir runtime;
-  setenv("QT_QPA_PLATFORM", "offscreen", 1);
-  setenv("XDG_RUNTIME_DIR", runtime.path().c_str(), 1);
-  // Never unloaded: Qt keeps pointers into the module until the process ends.
-  void* module = dlopen(ORLIX_QT_HOST_MODULE, RTLD_NOW | RTLD_LOCAL);
-  if (module == nullptr) {
-    std::fprintf(stderr, "cannot load the Qt host: %s\n", dlerror());
-    return 1;
-  }
-  const auto factory =
-      reinterpret_cast<orlix::test::QtHostFactory>(dlsym(module, kQtHostFactoryName));
-  if (factory == nullptr)
-    return 1;
-  orlix::test::host.reset(factory());
-  const int result = RUN_ALL_TESTS();
-  orlix::test::host.reset();
-  return result;
-}

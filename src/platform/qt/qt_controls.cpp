@@ -8,6 +8,7 @@
 #include <QStylePainter>
 #include <algorithm>
 
+#include "platform/qt/qt_accessible.h"
 #include "platform/qt/qt_fonts.h"
 #include "platform/qt/qt_surface.h"
 
@@ -122,6 +123,7 @@ QtStaticControl::QtStaticControl(QWidget& parentWidget, QtControlParent& parent,
   setAttribute(Qt::WA_OpaquePaintEvent);
   setFocusPolicy(Qt::NoFocus);
   Start(spec);
+  RenewAccessibleObject(*this);
 }
 
 void QtStaticControl::paintEvent(QPaintEvent* /*event*/) {

@@ -46,7 +46,9 @@ QtDialogWindow::QtDialogWindow(WindowClient& client, const DialogSpec& spec,
       client_(client),
       resources_(resources),
       keyFilter_(*this),
-      templateDialog_(IsTemplateDialog(spec)) {
+      templateDialog_(IsTemplateDialog(spec)),
+      accessibleItems_(*this, *this, client) {
+  AcquireAccessibleFactory(*this);
   setWindowTitle(QString::fromStdString(spec.caption));
   // The image covers the whole client area; nothing needs erasing first.
   setAttribute(Qt::WA_OpaquePaintEvent);
@@ -63,6 +65,7 @@ QtDialogWindow::~QtDialogWindow() {
   for (Child& child : children_) {
     const std::unique_ptr<QWidget> doomed(child.widget.data());
   }
+  ReleaseAccessibleFactory();
 }
 
 std::int32_t QtDialogWindow::Run() {
@@ -298,6 +301,10 @@ PictureData QtDialogWindow::Snapshot() {
     std::memcpy(picture.bits.data() + static_cast<std::size_t>(row) * rowBytes,
                 shown.constScanLine(row), rowBytes);
   return picture;
+}
+
+void QtDialogWindow::SetAccessibleItems(std::vector<AccessibleItem> items, std::int32_t focused) {
+  accessibleItems_.Set(std::move(items), focused);
 }
 
 std::optional<ControlColours> QtDialogWindow::StaticColours() {

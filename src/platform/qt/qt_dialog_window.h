@@ -9,6 +9,7 @@
 #include <optional>
 #include <vector>
 
+#include "platform/qt/qt_accessible.h"
 #include "platform/qt/qt_controls.h"
 #include "platform/qt/qt_template.h"
 #include "platform/window_host.h"
@@ -25,6 +26,8 @@
 // A dialog with a template is sized in dialog units and made of standard
 // widgets (qt_template.h); Enter presses its default button. A dialog run
 // while another runs is modal over it and centred on it.
+// Shows its client's painted buttons to assistive technologies
+// (qt_accessible.h).
 // Lacks: a drag icon and a painted minimised icon (the window manager
 // draws the window icon), and a window manager's own window menu.
 namespace orlix {
@@ -65,6 +68,10 @@ class QtDialogWindow final : public QDialog, public DialogWindow, public QtContr
   [[nodiscard]] HostWindow* Item(std::int32_t id) override;
   [[nodiscard]] HostListBox* ListBox(std::int32_t id) override;
   [[nodiscard]] PictureData Snapshot() override;
+  void SetAccessibleItems(std::vector<AccessibleItem> items, std::int32_t focused) override;
+
+  // What the client published for assistive technologies.
+  [[nodiscard]] QtAccessibleItems& AccessibleItems() { return accessibleItems_; }
 
   // QtControlParent
   [[nodiscard]] std::int32_t ClientWidth() const override { return width(); }
@@ -148,6 +155,7 @@ class QtDialogWindow final : public QDialog, public DialogWindow, public QtContr
   std::optional<std::int32_t> defaultButtonId_;
   std::vector<Child> children_;
   std::vector<MenuEntry> menu_;
+  QtAccessibleItems accessibleItems_;
 };
 
 }  // namespace orlix

@@ -1,0 +1,71 @@
+#pragma once
+
+#include <QAccessible>
+#include <QObject>
+#include <QRect>
+#include <QWidget>
+#include <cstdint>
+#include <vector>
+
+#include "platform/qt/qt_controls.h"
+#include "platform/window_host.h"
+
+// What assistive technologies (AT-SPI on Linux) see of the Qt host's
+// dialogs. A launcher window paints its category buttons itself; its client
+// publishes them, and the window's accessible object lists one button per
+// published item before its real child widgets, the client's focus among
+// them as the focused one. A press on such a button reaches the client once
+// the event loop runs again, as it may run a dialog. The static text box
+// shows as static text; the push button is Qt's own accessible button.
+namespace orlix {
+
+// The items a dialog window published, with their accessible objects.
+class QtAccessibleItems final : public QObject {
+ public:
+  QtAccessibleItems(QWidget& dialog, QtControlParent& geometry, WindowClient& client);
+  ~QtAccessibleItems() override;
+  QtAccessibleItems(const QtAccessibleItems&) = delete;
+  QtAccessibleItems& operator=(const QtAccessibleItems&) = delete;
+
+  // Tells assistive technologies what changed: the list, the focus.
+  void Set(std::vector<AccessibleItem> items, std::int32_t focused);
+
+  [[nodiscard]] int Count() const { return static_cast<int>(items_.size()); }
+  // Null outside the list.
+  [[nodiscard]] const AccessibleItem* At(int index) const;
+  [[nodiscard]] int Focused() const { return focused_; }
+  [[nodiscard]] QWidget& dialog() const { return dialog_; }
+  // Where the item is on screen, mirrored in a right-to-left window.
+  [[nodiscard]] QRect ScreenRect(int index) const;
+  // Not wholly inside the client area: the window cuts it off.
+  [[nodiscard]] bool CutOff(int index) const;
+  void Press(int index);
+
+  // The item's accessible object, made on first use; null outside the list.
+  [[nodiscard]] QAccessibleInterface* Interface(int index);
+  // -1 for an object that is none of the items'.
+  [[nodiscard]] int IndexOf(const QAccessibleInterface* item) const;
+
+ private:
+  void DropInterfaces();
+
+  QWidget& dialog_;
+  QtControlParent& geometry_;
+  WindowClient& client_;
+  std::vector<AccessibleItem> items_;
+  int focused_ = -1;
+  // Registered with Qt's accessibility cache, which owns them until dropped.
+  std::vector<QAccessible::Id> interfaces_;
+};
+
+// Qt asks the host for its dialogs' accessible objects while any dialog
+// lives. `dialog` may already have an object of Qt's own, which this
+// replaces.
+void AcquireAccessibleFactory(QWidget& dialog);
+void ReleaseAccessibleFactory();
+// Qt makes a widget's accessible object as soon as the widget tells of a
+// change, even while it is being built and looks like a plain widget; once
+// it is whole, this lets the host make the right one.
+void RenewAccessibleObject(QWidget& widget);
+
+}  // namespace orlix

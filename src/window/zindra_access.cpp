@@ -1,0 +1,53 @@
+// The launcher window as assistive technologies see it: the category
+// buttons it paints itself, published to the host as buttons of the window
+// with the texts painted for them, and the highlight as their focus.
+#include <string>
+#include <vector>
+
+#include "catalogue/catalogue_reader.h"
+#include "opening/open_manual.h"
+#include "window/zindra_dlg.h"
+
+namespace orlix {
+
+void CZindraDlg::BuildAccessibleItems() {
+  accessibleItems_.clear();
+  accessibleCodes_.clear();
+  for (std::size_t position = 0; position < kCategoryCount; ++position) {
+    if (catalogue.available[position] != 1)
+      continue;
+    const ManualCategory& category = kCategories[position];
+    AccessibleItem item;
+    item.name = application_.Text(category.titleText);
+    item.description =
+        GetCategoryDescription(services_, catalogue.productFolder, catalogue.languageCode,
+                               category.descriptionText, application_.localizedTexts);
+    if (catalogue.pdfNamed[position] == 1 || category.kind == CategoryKind::Online) {
+      const std::string& note = application_.Text(category.noteText);
+      if (!note.empty())
+        item.description += (item.description.empty() ? "" : "\n\n") + note;
+    }
+    item.rect = buttonRects[position];
+    accessibleItems_.push_back(std::move(item));
+    accessibleCodes_.push_back(category.code);
+  }
+}
+
+void CZindraDlg::PublishAccessibleItems() {
+  if (window_ == nullptr)
+    return;
+  std::int32_t focused = -1;
+  for (std::size_t i = 0; i < accessibleCodes_.size(); ++i) {
+    if (accessibleCodes_[i] == highlightedCode)
+      focused = static_cast<std::int32_t>(i);
+  }
+  window_->SetAccessibleItems(accessibleItems_, focused);
+}
+
+void CZindraDlg::OnAccessiblePress(std::int32_t item) {
+  if (item < 0 || static_cast<std::size_t>(item) >= accessibleCodes_.size())
+    return;
+  OpenManual(*this, CategoryKeyFromCode(accessibleCodes_[static_cast<std::size_t>(item)]));
+}
+
+}  // namespace orlix
