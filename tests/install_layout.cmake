@@ -1,5 +1,7 @@
 # Installs the build into a throwaway prefix and checks the program's place.
-file(REMOVE_RECURSE "${PREFIX}")
+# The system folders land beside the prefix, so its parent goes with it.
+cmake_path(GET PREFIX PARENT_PATH root)
+file(REMOVE_RECURSE "${root}")
 execute_process(COMMAND ${CMAKE_COMMAND} --install "${BUILD_DIR}" --prefix "${PREFIX}"
                 RESULT_VARIABLE result OUTPUT_QUIET)
 if(NOT result EQUAL 0)
@@ -10,4 +12,7 @@ foreach(file "orlix-manuals" "orlix-qt-host.so")
     message(FATAL_ERROR "${file} is not installed in the program folder")
   endif()
 endforeach()
-file(REMOVE_RECURSE "${PREFIX}")
+if(NOT IS_SYMLINK "${root}/usr/bin/orlix-manuals")
+  message(FATAL_ERROR "orlix-manuals is not linked on the PATH")
+endif()
+file(REMOVE_RECURSE "${root}")

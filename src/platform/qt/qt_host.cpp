@@ -73,6 +73,9 @@ class QtUiHost final : public UiHost {
     static char name[] = "orlix-manuals";
     static char* argv[] = {name, nullptr};
     app_ = std::make_unique<QApplication>(argc, argv);
+    // X11 takes the window class from the application name, Wayland the
+    // application id from the desktop file name: both name the desktop entry.
+    QCoreApplication::setApplicationName(QStringLiteral("com.orlix.ManualLauncher"));
     QGuiApplication::setDesktopFileName(QStringLiteral("com.orlix.ManualLauncher"));
   }
 

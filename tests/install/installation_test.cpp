@@ -1,0 +1,240 @@
+// The installation into a fake root, as a desktop sees it: the program in
+// its folder below opt, the desktop entry, icons, AppStream metadata, manual
+// page and command in the system's usr, each file accepted by its validator,
+// and the launcher started the way a start menu starts it, through the
+// desktop entry's Exec line and the PATH.
+#include <gmock/gmock.h>
+#include <gtest/gtest.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <filesystem>
+#include <fstream>
+#include <map>
+#include <optional>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "e2e/process.h"
+#include "e2e/x_display.h"
+#include "fixtures/fake_machine.h"
+#include "fixtures/usage_journal.h"
+
+namespace orlix::e2e {
+namespace {
+
+namespace fs = std::filesystem;
+using ::testing::Contains;
+
+constexpr std::string_view kDesktopId = "com.orlix.ManualLauncher";
+
+// The keys of the [Desktop Entry] group.
+std::map<std::string, std::string> DesktopEntry(const std::string& path) {
+  std::map<std::string, std::string> keys;
+  std::ifstream in(path);
+  bool inEntry = false;
+  for (std::string line; std::getline(in, line);) {
+    if (line.starts_with("["))
+      inEntry = line == "[Desktop Entry]";
+    const std::size_t equals = line.find('=');
+    if (inEntry && !line.starts_with("#") && equals != std::string::npos)
+      keys[line.substr(0, equals)] = line.substr(equals + 1);
+  }
+  return keys;
+}
+
+std::vector<std::string> Words(const std::string& text) {
+  std::vector<std::string> words;
+  std::istringstream in(text);
+  for (std::string word; in >> word;)
+    words.push_back(word);
+  return words;
+}
+
+// What a command wrote to its output and errors, and whether it succeeded.
+ToolResult Shell(const std::string& command, const Environment& extra = {}) {
+  Environment environment = {"PATH=" + Inherited("PATH").value_or("/usr/bin:/bin"),
+                             "LC_ALL=C.UTF-8"};
+  environment.insert(environment.end(), extra.begin(), extra.end());
+  return RunTool({"/bin/sh", "-c", command + " 2>&1"}, environment, std::chrono::seconds(120));
+}
+
+std::string Quoted(const std::string& path) {
+  return "'" + path + "'";
+}
+
+class InstallationTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    const ToolResult install =
+        Shell("cmake --install " + Quoted(ORLIX_INSTALL_BUILD_DIR), {"DESTDIR=" + machine_.root()});
+    ASSERT_TRUE(install.ok) << install.output;
+  }
+
+  [[nodiscard]] std::string Root(std::string_view relative) const {
+    return machine_.root() + "/" + std::string(relative);
+  }
+  [[nodiscard]] std::string EntryPath() const {
+    return Root("usr/share/applications/" + std::string(kDesktopId) + ".desktop");
+  }
+
+  test::FakeMachine machine_;
+};
+
+TEST_F(InstallationTest, LaysOutTheProgramBelowOptAndTheDesktopFilesBelowUsr) {
+  const std::string program = machine_.ProgramFolder() + "/orlix-manuals";
+  const std::string id(kDesktopId);
+  std::vector<std::string> files = {
+      program,
+      machine_.ProgramFolder() + "/orlix-qt-host.so",
+      EntryPath(),
+      Root("usr/share/metainfo/" + id + ".metainfo.xml"),
+      Root("usr/share/icons/hicolor/scalable/apps/" + id + ".svg"),
+      Root("usr/share/man/man1/orlix-manuals.1.gz"),
+      Root("usr/share/doc/orlix-manuals/copyright"),
+      Root("usr/share/doc/orlix-manuals/changelog.gz"),
+  };
+  for (const char* size : {"16", "24", "32", "48", "64", "96", "128", "256"})
+    files.push_back(
+        Root("usr/share/icons/hicolor/" + std::string(size) + "x" + size + "/apps/" + id + ".png"));
+  for (const std::string& file : files) {
+    SCOPED_TRACE(file);
+    EXPECT_TRUE(fs::is_regular_file(file));
+    EXPECT_GT(fs::file_size(file), 0u);
+  }
+  // The command is a link that holds inside the root it was installed into.
+  const std::string command = Root("usr/bin/orlix-manuals");
+  ASSERT_TRUE(fs::is_symlink(command));
+  EXPECT_TRUE(fs::read_symlink(command).is_relative());
+  EXPECT_EQ(fs::canonical(command), fs::canonical(program));
+  EXPECT_NE(fs::status(program).permissions() & fs::perms::others_exec, fs::perms::none);
+}
+
+TEST_F(InstallationTest, DesktopFilesPassTheirValidators) {
+  // Debian 12's validator predates the key SingleMainWindow of the desktop
+  // entry format 1.5; that complaint is the one it may make.
+  const ToolResult entry = Shell("desktop-file-validate " + Quoted(EntryPath()) +
+                                 " | grep -v 'key \"SingleMainWindow\"' || true");
+  EXPECT_EQ(entry.output, "");
+
+  const ToolResult metainfo =
+      Shell("appstreamcli validate --no-net " +
+            Quoted(Root("usr/share/metainfo/" + std::string(kDesktopId) + ".metainfo.xml")));
+  EXPECT_TRUE(metainfo.ok) << metainfo.output;
+
+  const ToolResult manual = Shell("zcat " + Quoted(Root("usr/share/man/man1/orlix-manuals.1.gz")) +
+                                  " | groff -man -Tutf8 -ww -z");
+  EXPECT_TRUE(manual.ok);
+  EXPECT_EQ(manual.output, "");
+
+  const std::map<std::string, std::string> keys = DesktopEntry(EntryPath());
+  EXPECT_EQ(keys.at("Exec"), "orlix-manuals /FR STARTMENU");
+  EXPECT_EQ(keys.at("Icon"), kDesktopId);
+  EXPECT_EQ(keys.at("Categories"), "Utility;Documentation;Qt;");
+  EXPECT_EQ(keys.at("StartupNotify"), "true");
+  EXPECT_EQ(keys.at("SingleMainWindow"), "true");
+  EXPECT_EQ(keys.at("StartupWMClass"), kDesktopId);
+}
+
+constexpr std::string_view kLocalizeXml = R"(<?xml version="1.0" encoding="UTF-8"?>
+<Texts>
+  <STR0><EN>OK</EN></STR0>
+  <STR1><EN>Cancel</EN></STR1>
+  <STR2><EN>ORLIX Manuals</EN></STR2>
+  <STR4><EN>Select Product</EN></STR4>
+  <STR5><EN>Operation Guide</EN></STR5>
+  <STR6><EN>User's Guide</EN></STR6>
+</Texts>
+)";
+
+// Opening a manual counts how the launcher was started; the start menu's
+// item is 10.
+constexpr int kStartedFromStartMenu = 10;
+
+TEST_F(InstallationTest, DesktopEntryStartsTheLauncherFromTheStartMenu) {
+  if (MarkerHeldOnThisMachine())
+    GTEST_SKIP() << "another launcher runs on this machine";
+  XDisplay display;
+  ASSERT_TRUE(display.ok()) << display.ServerLog();
+
+  // This build installs no texts; the launcher needs some to show its window.
+  machine_.AddProgramFile("LOCALIZE.XML", kLocalizeXml);
+  machine_.RegisterProduct("XP-100");
+  for (const char* category : {"opeg", "useg"}) {
+    machine_.AddCatalogue("XP-100", category, "EN");
+    machine_.AddManualFile("XP-100", category, "EN", "manual.pdf");
+  }
+  const test::UsageLogInstall usage(machine_);
+
+  const std::map<std::string, std::string> keys = DesktopEntry(EntryPath());
+  const std::vector<std::string> argv = Words(keys.at("Exec"));
+  ASSERT_FALSE(argv.empty());
+  // No desktop of this machine: no applications, no session bus, no portal.
+  const std::string desktop = machine_.root() + "/desktop";
+  for (const char* folder : {"home", "data", "config", "cache", "sysdata", "sysconfig"})
+    test::MakeFolders(desktop + "/" + folder);
+  test::MakeFolders(desktop + "/runtime");
+  fs::permissions(desktop + "/runtime", fs::perms::owner_all);
+  Environment environment = {
+      // The command comes from the root's PATH only.
+      "PATH=" + Root("usr/bin"),
+      "ORLIX_SYSROOT=" + machine_.root(),
+      "DISPLAY=" + display.name(),
+      "QT_QPA_PLATFORM=xcb",
+      "LANG=en_US.UTF-8",
+      "HOME=" + desktop + "/home",
+      "XDG_RUNTIME_DIR=" + desktop + "/runtime",
+      "XDG_DATA_HOME=" + desktop + "/data",
+      "XDG_CONFIG_HOME=" + desktop + "/config",
+      "XDG_CACHE_HOME=" + desktop + "/cache",
+      "XDG_DATA_DIRS=" + desktop + "/sysdata",
+      "XDG_CONFIG_DIRS=" + desktop + "/sysconfig",
+      "TMPDIR=" + machine_.root() + "/tmp",
+      "DBUS_SESSION_BUS_ADDRESS=disabled:",
+      "GIO_USE_VFS=local",
+      "GIO_MODULE_DIR=" + desktop + "/no-gio-modules",
+      "ORLIX_USAGE_JOURNAL=" + usage.journalPath(),
+  };
+  if (const std::optional<std::string> asan = Inherited("ASAN_OPTIONS")) {
+    // libxkbcommon-x11 hands strndup counted names without a NUL.
+    environment.push_back("ASAN_OPTIONS=" + *asan + ":strict_string_checks=0");
+  }
+  if (const std::optional<std::string> ubsan = Inherited("UBSAN_OPTIONS"))
+    environment.push_back("UBSAN_OPTIONS=" + *ubsan);
+  // Looked up as a desktop does, on the PATH of the launch: only the root's.
+  std::vector<std::string> command = argv;
+  command.front() = Root("usr/bin/" + argv.front());
+  ASSERT_EQ(access(command.front().c_str(), X_OK), 0) << command.front();
+  Process launcher(command, environment, machine_.root() + "/launcher.log");
+
+  std::vector<WindowId> windows;
+  ASSERT_TRUE(WaitUntil([&] {
+    windows = display.VisibleWindowsOf(launcher.pid());
+    return !windows.empty() || !launcher.Running();
+  }));
+  ASSERT_FALSE(windows.empty()) << "exit " << launcher.WaitForExit().value_or(-2) << ": "
+                                << launcher.Log();
+
+  // The window's class ties it to the desktop entry.
+  const ToolResult wmClass =
+      RunTool({"xprop", "-display", display.name(), "-id", windows.front(), "WM_CLASS"},
+              {"PATH=" + Inherited("PATH").value_or("/usr/bin:/bin")});
+  ASSERT_TRUE(wmClass.ok);
+  EXPECT_NE(wmClass.output.find(", \"" + keys.at("StartupWMClass") + "\""), std::string::npos)
+      << wmClass.output;
+
+  // The first category button: 49 pixels high every 60 from y = 125, x
+  // from 30 to 356.
+  ASSERT_TRUE(display.MovePointer(windows.front(), 190, 149));
+  ASSERT_TRUE(display.Click(1));
+  EXPECT_TRUE(WaitUntil([&] {
+    const std::vector<int> items = test::IncrementedItems(usage.Journal());
+    return std::find(items.begin(), items.end(), kStartedFromStartMenu) != items.end();
+  })) << launcher.Log();
+  EXPECT_THAT(test::IncrementedItems(usage.Journal()), Contains(kStartedFromStartMenu));
+  launcher.Stop();
+}
+
+}  // namespace
+}  // namespace orlix::e2e
