@@ -2,8 +2,12 @@
 # The system folders land beside the prefix, so its parent goes with it.
 cmake_path(GET PREFIX PARENT_PATH root)
 file(REMOVE_RECURSE "${root}")
-execute_process(COMMAND ${CMAKE_COMMAND} --install "${BUILD_DIR}" --prefix "${PREFIX}"
-                RESULT_VARIABLE result OUTPUT_QUIET)
+# Given relative to where it runs, as the demo gives it.
+cmake_path(GET root PARENT_PATH base)
+cmake_path(RELATIVE_PATH PREFIX BASE_DIRECTORY "${base}" OUTPUT_VARIABLE relative_prefix)
+file(MAKE_DIRECTORY "${base}")
+execute_process(COMMAND ${CMAKE_COMMAND} --install "${BUILD_DIR}" --prefix "${relative_prefix}"
+                WORKING_DIRECTORY "${base}" RESULT_VARIABLE result OUTPUT_QUIET)
 if(NOT result EQUAL 0)
   message(FATAL_ERROR "cmake --install failed: ${result}")
 endif()
