@@ -17,7 +17,18 @@ struct PictureLoadError {
   std::string_view text;
 };
 
+void MirrorRows(PictureData& data);
+
 }  // namespace
+
+struct CImagePlus::Undecoded {
+  const Resources* resources = nullptr;
+  ResourceType type = ResourceType::Png;
+  std::uint16_t id = 0;
+  std::vector<std::uint8_t> block;
+  bool decoded = false;
+  PictureData picture;
+};
 
 void CImagePlus::LoadPngResource(const Resources& resources, std::uint16_t id) {
   Load(resources, ResourceType::Png, id);
@@ -29,6 +40,8 @@ void CImagePlus::LoadBitmapResource(const Resources& resources, std::uint16_t id
 
 void CImagePlus::ShareOf(const CImagePlus& other) {
   data_ = other.data_;
+  undecoded_ = other.undecoded_;
+  mirrorWhenDecoded_ = other.mirrorWhenDecoded_;
   loadFailure_ = other.loadFailure_;
 }
 
@@ -36,13 +49,20 @@ void SharedPictureLoader::LoadPngResource(CImagePlus& picture, std::uint16_t id)
   auto found = loaded_.find(id);
   if (found == loaded_.end()) {
     found = loaded_.try_emplace(id).first;
-    found->second.LoadPngResource(resources_, id);
+    found->second.Defer(resources_, ResourceType::Png, id);
   }
   picture.ShareOf(found->second);
 }
 
 void CImagePlus::Load(const Resources& resources, ResourceType type, std::uint16_t id) {
+  Defer(resources, type, id);
+  Decode();
+}
+
+void CImagePlus::Defer(const Resources& resources, ResourceType type, std::uint16_t id) {
   data_ = {};
+  undecoded_.reset();
+  mirrorWhenDecoded_ = false;
   loadFailure_ = {};
   try {
     const std::optional<std::span<const std::uint8_t>> resource = resources.Find(type, id);
@@ -62,28 +82,66 @@ void CImagePlus::Load(const Resources& resources, ResourceType type, std::uint16
     if (block.data() == nullptr)
       throw PictureLoadError{"ResourceBuffer Error02"};
     std::copy(resource->begin(), resource->end(), block.begin());
-    // Bytes that do not decode leave the picture empty without an error.
-    if (std::optional<PictureData> decoded = resources.Decode(block))
-      data_ = std::move(*decoded);
-    if (!data_.empty())
-      AddDoubleSize(resources, type, id);
+    undecoded_ = std::make_shared<Undecoded>();
+    undecoded_->resources = &resources;
+    undecoded_->type = type;
+    undecoded_->id = id;
+    undecoded_->block = std::move(block);
   } catch (const PictureLoadError& error) {
     loadFailure_ = error.text;
   }
 }
 
-void CImagePlus::AddDoubleSize(const Resources& resources, ResourceType type, std::uint16_t id) {
-  // Sharper pixels only: a variant that does not match is left out, and the
-  // picture draws from its own pixels.
+namespace {
+
+// Sharper pixels only: a variant that does not match is left out, and the
+// picture draws from its own pixels.
+void AddDoubleSize(const Resources& resources, ResourceType type, std::uint16_t id,
+                   PictureData& picture) {
   const std::optional<std::span<const std::uint8_t>> bytes = resources.FindDoubleSize(type, id);
   if (!bytes || bytes->empty())
     return;
   std::optional<PictureData> dense = resources.Decode(*bytes);
-  if (!dense || dense->width != 2 * data_.width || dense->height != 2 * data_.height ||
-      dense->bitsPerPixel != data_.bitsPerPixel)
+  if (!dense || dense->width != 2 * picture.width || dense->height != 2 * picture.height ||
+      dense->bitsPerPixel != picture.bitsPerPixel)
     return;
   dense->doubleSize.clear();
-  data_.doubleSize.push_back(std::move(*dense));
+  picture.doubleSize.push_back(std::move(*dense));
+}
+
+}  // namespace
+
+void CImagePlus::Decode() const {
+  if (undecoded_ == nullptr)
+    return;
+  Undecoded& source = *undecoded_;
+  if (!source.decoded) {
+    source.decoded = true;
+    // Bytes that do not decode leave the picture empty without an error.
+    if (std::optional<PictureData> decoded = source.resources->Decode(source.block))
+      source.picture = std::move(*decoded);
+    if (!source.picture.empty())
+      AddDoubleSize(*source.resources, source.type, source.id, source.picture);
+    source.block = {};
+  }
+  data_ = source.picture;
+  undecoded_.reset();
+  if (mirrorWhenDecoded_) {
+    mirrorWhenDecoded_ = false;
+    MirrorRows(data_);
+    for (PictureData& dense : data_.doubleSize)
+      MirrorRows(dense);
+  }
+}
+
+void CImagePlus::Mirror() {
+  if (undecoded_ != nullptr) {
+    mirrorWhenDecoded_ = !mirrorWhenDecoded_;
+    return;
+  }
+  MirrorRows(data_);
+  for (PictureData& dense : data_.doubleSize)
+    MirrorRows(dense);
 }
 
 namespace {
@@ -111,9 +169,7 @@ void MirrorRows(PictureData& data) {
 }  // namespace
 
 void MirrorPicture(CImagePlus& picture) {
-  MirrorRows(picture.data());
-  for (PictureData& dense : picture.data().doubleSize)
-    MirrorRows(dense);
+  picture.Mirror();
 }
 
 }  // namespace orlix

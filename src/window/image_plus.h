@@ -2,7 +2,9 @@
 
 #include <cstdint>
 #include <map>
+#include <memory>
 #include <string_view>
+#include <vector>
 
 #include "platform/picture.h"
 #include "platform/window_host.h"
@@ -31,27 +33,47 @@ class CImagePlus {
   // shared until either picture changes them.
   void ShareOf(const CImagePlus& other);
 
-  [[nodiscard]] const PictureData& data() const { return data_; }
-  [[nodiscard]] PictureData& data() { return data_; }
-  [[nodiscard]] bool empty() const { return data_.empty(); }
-  [[nodiscard]] std::int32_t width() const { return data_.width; }
-  [[nodiscard]] std::int32_t height() const { return data_.height; }
+  [[nodiscard]] const PictureData& data() const {
+    Decode();
+    return data_;
+  }
+  [[nodiscard]] PictureData& data() {
+    Decode();
+    return data_;
+  }
+  [[nodiscard]] bool empty() const { return data().empty(); }
+  [[nodiscard]] std::int32_t width() const { return data().width; }
+  [[nodiscard]] std::int32_t height() const { return data().height; }
+
+  // Replaces the pixels by their horizontal mirror image, now or when they
+  // are decoded.
+  void Mirror();
 
   // Why the last load left the picture empty, for tests and debugging;
   // empty after a success or a picture that merely did not decode.
   [[nodiscard]] std::string_view loadFailure() const { return loadFailure_; }
 
  private:
-  void Load(const Resources& resources, ResourceType type, std::uint16_t id);
-  void AddDoubleSize(const Resources& resources, ResourceType type, std::uint16_t id);
+  friend class SharedPictureLoader;
+  // A resource found and copied for the decoder, decoded on first use: the
+  // window shows only some of its pictures at once, most of them never.
+  struct Undecoded;
 
-  PictureData data_;
+  void Load(const Resources& resources, ResourceType type, std::uint16_t id);
+  // The same checks and copy as Load, the decoding left for first use.
+  void Defer(const Resources& resources, ResourceType type, std::uint16_t id);
+  void Decode() const;
+
+  mutable PictureData data_;
+  mutable std::shared_ptr<Undecoded> undecoded_;
+  mutable bool mirrorWhenDecoded_ = false;
   std::string_view loadFailure_;
 };
 
 // Fills pictures from one set of resources, decoding each distinct resource
-// once: a picture of a resource already loaded comes out as if it had been
-// loaded on its own, with the pixels shared.
+// once and only when a picture of it is first used: a picture of a resource
+// already loaded comes out as if it had been loaded on its own, with the
+// pixels shared. The resources must outlive the pictures.
 class SharedPictureLoader {
  public:
   explicit SharedPictureLoader(const Resources& resources) : resources_(resources) {}

@@ -87,6 +87,42 @@ TEST(SharedPictureLoaderTest, AFailureIsEveryOneOfItsSlotsFailure) {
   }
 }
 
+TEST(SharedPictureLoaderTest, EachResourceIsDecodedOnceAndOnlyWhenFirstUsed) {
+  SharedSlots slots;
+  slots.Load(129, 129);
+  EXPECT_EQ(slots.host.decodeCount, 0);
+  EXPECT_FALSE(slots.first.empty());
+  EXPECT_EQ(slots.host.decodeCount, 1);
+  EXPECT_EQ(slots.second.width(), slots.first.width());
+  EXPECT_EQ(slots.host.decodeCount, 1) << "the second slot of one resource decoded it again";
+  EXPECT_FALSE(slots.other.empty());
+  EXPECT_EQ(slots.host.decodeCount, 2);
+}
+
+TEST(SharedPictureLoaderTest, MirroringBeforeTheFirstUseGivesTheMirrorImage) {
+  // Mirrored once, twice, and not at all, before and after the decoding.
+  for (const int times : {1, 2, 0}) {
+    SCOPED_TRACE(times);
+    SharedSlots slots;
+    slots.host.resourceBytes[{ResourceType::Png, 700}] =
+        RecordingUiHost::PlaceholderBytes(6, 2, 24, true);
+    slots.Load(700, 700);
+    for (int i = 0; i < times; ++i)
+      MirrorPicture(slots.first);
+
+    CImagePlus alone;
+    alone.LoadPngResource(slots.host, 700);
+    const std::vector<std::uint8_t> original = alone.data().bits;
+    for (int i = 0; i < times; ++i)
+      MirrorPicture(alone);
+    EXPECT_EQ(slots.first.data().bits, alone.data().bits);
+    EXPECT_EQ(slots.second.data().bits, original);
+    if (times == 1) {
+      EXPECT_NE(slots.first.data().bits, original);
+    }
+  }
+}
+
 TEST(PixelBytesTest, AWriteTakesAPrivateCopy) {
   PixelBytes original(std::vector<std::uint8_t>{1, 2, 3});
   PixelBytes copy = original;
