@@ -22,8 +22,8 @@ void CZindraDlg::BuildAccessibleItems() {
     item.description =
         GetCategoryDescription(services_, catalogue.productFolder, catalogue.languageCode,
                                category.descriptionText, application_.localizedTexts);
-    if (catalogue.pdfNamed[position] == 1 || category.kind == CategoryKind::Online) {
-      const std::string& note = application_.Text(category.noteText);
+    if (const int noteText = ShownNoteText(category, catalogue.pdfNamed[position])) {
+      const std::string& note = application_.Text(noteText);
       if (!note.empty())
         item.description += (item.description.empty() ? "" : "\n\n") + note;
     }

@@ -37,6 +37,12 @@ inline constexpr std::uint16_t kLauncherTemplate = 102;
 inline constexpr std::uint16_t kApplicationIcon = 128;
 inline constexpr std::uint16_t kVersionMenuString = 101;
 
+// The text number of the note the panel shows under a category's
+// description, 0 for none: a manual named as a PDF, or any online category.
+[[nodiscard]] constexpr int ShownNoteText(const ManualCategory& category, std::uint8_t pdfNamed) {
+  return pdfNamed == 1 || category.kind == CategoryKind::Online ? category.noteText : 0;
+}
+
 // The picture slots of the window, in their loading order: background,
 // header band, then per category its panel, highlighted and normal button.
 inline constexpr std::size_t kPictureSlots = 2 + 3 * kCategoryCount;

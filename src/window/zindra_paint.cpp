@@ -26,8 +26,6 @@ constexpr std::int32_t kNoteHeight = 16;
 
 constexpr int kTitleText = 3;
 constexpr int kNoteText = 13;
-constexpr int kOnlineNoteText = 23;
-constexpr std::int32_t kOnlineCode = 600;
 
 // A single line, centred vertically, in the largest font that fits.
 void DrawFittedText(Surface& surface, std::string_view face, const std::string& text, Rect rect) {
@@ -113,7 +111,6 @@ void CZindraDlg::PaintCategoryArea(Surface& surface, const Font* descriptionFont
                                    const Font* noteFont, const std::string& title,
                                    const std::string& description, std::int32_t code, Rect rect,
                                    std::uint8_t pdfNamed) {
-  int note = kNoteText;
   for (std::size_t position = 0; position < kCategoryCount; ++position) {
     if (catalogue.available[position] != 1)
       continue;
@@ -130,14 +127,14 @@ void CZindraDlg::PaintCategoryArea(Surface& surface, const Font* descriptionFont
                         application_.rightToLeft ? kMirroredPanelAt : kPanelAt);
     surface.CopyPicture(pictures[HighlightedSlot(index)].data(), Point{rect.left, rect.top});
   }
-  if (code == kOnlineCode)
-    note = kOnlineNoteText;
 
   DrawFittedText(surface, application_.fontFace, title, CaptionRect(rect));
   DrawWrappedText(surface, descriptionFont, description, kDescriptionRect);
-  const bool online =
-      position >= 0 && kCategories[static_cast<std::size_t>(position)].kind == CategoryKind::Online;
-  if (pdfNamed == 1 || online)
+  // A code outside the table has no category, only the PDF note.
+  const int note = position >= 0
+                       ? ShownNoteText(kCategories[static_cast<std::size_t>(position)], pdfNamed)
+                       : (pdfNamed == 1 ? kNoteText : 0);
+  if (note != 0)
     DrawWrappedText(surface, noteFont, application_.Text(note), kNoteRect);
   drawnCode = code;
 }
