@@ -211,7 +211,9 @@ std::int32_t CZindraDlg::FirstAvailableCode() const {
 }
 
 std::string CZindraDlg::ProductDisplayName(std::string_view productFolder) {
-  return " " + DisplayForm(productFolder);
+  std::string name(1, ' ');
+  name += DisplayForm(productFolder);
+  return name;
 }
 
 std::optional<ControlColours> CZindraDlg::OnCtlColor(ControlKind kind) {

@@ -383,11 +383,11 @@ bool TraceComplete(std::string_view trace) {
 std::vector<std::string> TraceOptions(const std::string& traceFile) {
   std::string calls = "trace=";
   for (const Call& call : kCalls)
-    calls += "?" + std::string(call.name) + ",";
+    calls.append("?").append(call.name).append(",");
   for (std::string_view name : kExecs)
-    calls += "?" + std::string(name) + ",";
+    calls.append("?").append(name).append(",");
   for (std::string_view name : kForks)
-    calls += "?" + std::string(name) + ",";
+    calls.append("?").append(name).append(",");
   calls.pop_back();
   // -D: the tracer is a grandchild, so the started process is the program
   // itself, with its own pid and exit code. -y: descriptors with their paths.

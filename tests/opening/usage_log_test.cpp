@@ -83,7 +83,7 @@ TEST_F(UsageLogTest, AnswersOfTheFirstIncrementDecideTheRecovery) {
     UsageAnswers answers;
     std::vector<std::string> expected;
   };
-  const Case cases[] = {
+  const std::vector<Case> cases = {
       {"log exists", {.firstIncrement = 0}, ThenStates({kIncrement})},
       {"other answers are ignored", {.firstIncrement = 1}, ThenStates({kIncrement})},
       {"-2 is no recovery", {.firstIncrement = -2}, ThenStates({kIncrement})},

@@ -184,7 +184,7 @@ TEST(LinuxUserFiles, NarrowTextFollowsTheLocalesCodeset) {
        {.lang = "C"},
        "a\xFF"
        "b",
-       "a" + std::string(kReplacement) + "b"},
+       std::string("a").append(kReplacement).append("b")},
       {"POSIX", {.lcAll = "POSIX"}, "\xC3", std::string(kReplacement)},
       {"no codeset", {.lang = "de_DE"}, "\xFC", std::string(kReplacement)},
       {"no variables", {}, "plain", "plain"},

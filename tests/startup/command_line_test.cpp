@@ -34,7 +34,7 @@ TEST(CommandLine, SwitchGrammar) {
   for (const Case& c : cases) {
     std::string trace;
     for (std::string_view a : c.arguments)
-      trace += "[" + std::string(a) + "]";
+      trace.append("[").append(a).append("]");
     SCOPED_TRACE(trace);
     CMyCommandLineInfo info;
     ParseCommandLine(info, c.arguments);

@@ -24,9 +24,7 @@ void ReadCatalogueOfTenCategories(benchmark::State& state) {
     machine.AddCatalogue("XP-100", key, "EN");
     machine.AddManualFile("XP-100", key, "EN", "manual.pdf");
   }
-  ManualCatalogue catalogue;
-  catalogue.productFolder = "XP-100";
-  catalogue.languageCode = "EN";
+  ManualCatalogue catalogue{.productFolder = "XP-100", .languageCode = "EN"};
   for (auto _ : state) {
     ReadCatalogue(machine.services(), catalogue);
     benchmark::DoNotOptimize(catalogue.availableKeys.data());
