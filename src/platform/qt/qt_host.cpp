@@ -4,9 +4,13 @@
 // requests while dialogs run. The QApplication is made on first need, so
 // loading the module costs no display connection. Lacks: a message loop of
 // its own (only modal runs spin one).
+#include <unistd.h>
+
 #include <QApplication>
+#include <QByteArray>
 #include <QGuiApplication>
 #include <QMessageBox>
+#include <QString>
 #include <climits>
 #include <memory>
 #include <vector>
@@ -20,6 +24,73 @@
 
 namespace orlix {
 namespace {
+
+// What Qt says while the application is made. Qt ends the process with a
+// fatal message when no platform plugin starts, as without a reachable
+// display; the launcher then ends as quietly as on any other failure, with
+// one line that says why. Anything else Qt said goes on once it started.
+class StartupMessages {
+ public:
+  StartupMessages() : previous_(qInstallMessageHandler(&StartupMessages::Handle)) {
+    current_ = this;
+  }
+  ~StartupMessages() {
+    qInstallMessageHandler(previous_);
+    current_ = nullptr;
+    for (const Held& held : held_) {
+      const QMessageLogContext context(nullptr, 0, nullptr,
+                                       held.category.isEmpty() ? nullptr : held.category.data());
+      previous_(held.type, context, held.text);
+    }
+  }
+  StartupMessages(const StartupMessages&) = delete;
+  StartupMessages& operator=(const StartupMessages&) = delete;
+
+ private:
+  struct Held {
+    QtMsgType type;
+    QByteArray category;
+    QString text;
+  };
+
+  static void Handle(QtMsgType type, const QMessageLogContext& context, const QString& text) {
+    StartupMessages* self = current_;
+    if (self == nullptr)
+      return;
+    if (type == QtFatalMsg)
+      self->GiveUp(text);
+    self->held_.push_back({type, QByteArray(context.category), text});
+  }
+
+  // The platform plugin's own warning tells the cause best ("could not
+  // connect to display :1"); else the fatal message's first line.
+  [[noreturn]] void GiveUp(const QString& fatal) const {
+    QString reason;
+    for (const Held& held : held_) {
+      if (held.type != QtDebugMsg && held.category.startsWith("qt.qpa")) {
+        reason = held.text;
+        break;
+      }
+    }
+    if (reason.trimmed().isEmpty())
+      reason = fatal;
+    reason = reason.section(QLatin1Char('\n'), 0, 0).trimmed();
+    const QByteArray line = "orlix-manuals: cannot open a display: " + reason.toLocal8Bit() + "\n";
+    for (qsizetype done = 0; done < line.size();) {
+      const ssize_t written = ::write(STDERR_FILENO, line.constData() + done,
+                                      static_cast<std::size_t>(line.size() - done));
+      if (written <= 0)
+        break;
+      done += written;
+    }
+    // Nothing of ours is open for writing here; Qt's state is past saving.
+    ::_exit(0);
+  }
+
+  static inline StartupMessages* current_ = nullptr;
+  QtMessageHandler previous_;
+  std::vector<Held> held_;
+};
 
 class QtUiHost final : public UiHost {
  public:
@@ -72,7 +143,10 @@ class QtUiHost final : public UiHost {
     static int argc = 1;
     static char name[] = "orlix-manuals";
     static char* argv[] = {name, nullptr};
-    app_ = std::make_unique<QApplication>(argc, argv);
+    {
+      const StartupMessages messages;
+      app_ = std::make_unique<QApplication>(argc, argv);
+    }
     // X11 takes the window class from the application name, Wayland the
     // application id from the desktop file name: both name the desktop entry.
     QCoreApplication::setApplicationName(QStringLiteral("com.orlix.ManualLauncher"));

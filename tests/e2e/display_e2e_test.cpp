@@ -1,0 +1,76 @@
+// The installed launcher and the display: a start that can't reach one,
+// the titles the window system is given, and a second start while the
+// first shows its startup message.
+#include <gmock/gmock.h>
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "e2e/end_to_end.h"
+
+namespace orlix::e2e {
+namespace {
+
+namespace fs = std::filesystem;
+
+using ::testing::IsEmpty;
+using ::testing::MatchesRegex;
+
+// A display number no server listens on.
+std::string DeadDisplay() {
+  int number = 300;
+  while (fs::exists("/tmp/.X11-unix/X" + std::to_string(number)) ||
+         fs::exists("/tmp/.X" + std::to_string(number) + "-lock"))
+    ++number;
+  return ":" + std::to_string(number);
+}
+
+class EndToEndNoDisplay : public EndToEnd {};
+
+TEST_F(EndToEndNoDisplay, EveryStartThatNeedsTheWindowSystemEndsQuietlyWithOneLine) {
+  struct Start {
+    std::string_view name;
+    Arguments arguments;
+    std::string_view lang;
+    // What the run has written by the time it needs the window system.
+    std::optional<std::string> productLog;
+  };
+  const Start starts[] = {
+      {"the message without a language", {}, "xx_YY.UTF-8", std::nullopt},
+      {"the message without products", {"/DRV", "Z"}, "en_US.UTF-8", std::nullopt},
+      {"the window", {}, "en_US.UTF-8", std::nullopt},
+      {"the window after DRV wrote the product log", {"/DRV", "B"}, "en_US.UTF-8", "B"},
+  };
+  struct Environment {
+    std::string_view name;
+    std::vector<std::string> changes;
+  };
+  const Environment environments[] = {
+      {"no DISPLAY, no platform asked for", {"DISPLAY", "QT_QPA_PLATFORM"}},
+      {"no DISPLAY, xcb", {"DISPLAY"}},
+      {"a dead DISPLAY, no platform asked for", {"DISPLAY=" + DeadDisplay(), "QT_QPA_PLATFORM"}},
+      {"a dead DISPLAY, xcb", {"DISPLAY=" + DeadDisplay()}},
+  };
+  for (const Environment& environment : environments) {
+    for (const Start& start : starts) {
+      SCOPED_TRACE(std::string(environment.name) + ", " + std::string(start.name));
+      InstalledLauncher launcher;
+      launcher.Product("A", {"opeg", "useg"});
+      launcher.Product("B", {"opeg", "netg"});
+
+      const auto run = launcher.Start(display(), start.arguments, start.lang, environment.changes);
+      EXPECT_EQ(run->process().WaitForExit(), 0) << run->Log();
+      EXPECT_THAT(run->Log(), MatchesRegex("orlix-manuals: cannot open a display: [^\n]*\n"));
+      EXPECT_FALSE(fs::exists(launcher.machine().ProgramFolder() + "/core"));
+      EXPECT_EQ(launcher.ProductLog(), start.productLog);
+      EXPECT_THAT(launcher.Launches(), IsEmpty());
+    }
+  }
+}
+
+}  // namespace
+}  // namespace orlix::e2e
