@@ -99,6 +99,8 @@ class QtUiHost final : public UiHost {
     EnsureApplication();
     QMessageBox box(QMessageBox::Warning, QString::fromStdString(caption),
                     QString::fromStdString(text), QMessageBox::Ok);
+    // The texts come from the installation's files: markup in them is text.
+    box.setTextFormat(Qt::PlainText);
     if (order == ReadingOrder::RightToLeft)
       box.setLayoutDirection(Qt::RightToLeft);
     box.exec();
