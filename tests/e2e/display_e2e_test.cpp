@@ -72,5 +72,38 @@ TEST_F(EndToEndNoDisplay, EveryStartThatNeedsTheWindowSystemEndsQuietlyWithOneLi
   }
 }
 
+class EndToEndRaiseTheMessage : public EndToEnd {
+ protected:
+  void SetUp() override {
+    EndToEnd::SetUp();
+    if (HasFatalFailure())
+      return;
+    // Minimising and activating need a window manager.
+    ASSERT_TRUE(mutableDisplay().StartWindowManager()) << "openbox did not start";
+  }
+  void TearDown() override { mutableDisplay().StopWindowManager(); }
+};
+
+TEST_F(EndToEndRaiseTheMessage, ASecondStartRaisesTheStartupMessageOfTheFirst) {
+  // No product: the first start shows the message captioned with the title.
+  InstalledLauncher launcher;
+  const auto first = launcher.Start(display());
+  const std::optional<WindowId> box = first->WaitForWindow(kTitle);
+  ASSERT_TRUE(box) << first->Log();
+  ASSERT_TRUE(display().Minimise(*box));
+  ASSERT_TRUE(WaitUntil([&] { return !display().IsVisible(*box); }));
+
+  const auto second = launcher.Start(display());
+  EXPECT_TRUE(second->EndsWithoutAWindow()) << second->Log();
+  EXPECT_EQ(second->process().WaitForExit(), 0) << second->Log();
+  EXPECT_TRUE(
+      WaitUntil([&] { return display().IsVisible(*box) && display().ActiveWindow() == *box; }));
+
+  // The message is still the first's, and closes as before.
+  ASSERT_TRUE(display().Focus(*box));
+  ASSERT_TRUE(display().Keys({"Return"}));
+  EXPECT_EQ(first->process().WaitForExit(), 0) << first->Log();
+}
+
 }  // namespace
 }  // namespace orlix::e2e

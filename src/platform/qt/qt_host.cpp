@@ -1,7 +1,7 @@
 // The Qt host module: the factory, the startup message box, the modal run of
 // dialog windows, the screen surface for measuring and making fonts, the
 // installed fonts and the embedded resources, and the answers to raise
-// requests while dialogs run. The QApplication is made on first need, so
+// requests while dialogs or the message box show. The QApplication is made on first need, so
 // loading the module costs no display connection. Lacks: a message loop of
 // its own (only modal runs spin one).
 #include <unistd.h>
@@ -103,7 +103,10 @@ class QtUiHost final : public UiHost {
     box.setTextFormat(Qt::PlainText);
     if (order == ReadingOrder::RightToLeft)
       box.setLayoutDirection(Qt::RightToLeft);
+    // Raise requests name the box as they name the launcher window.
+    openWindows_.push_back(&box);
     box.exec();
+    openWindows_.pop_back();
   }
 
   std::int32_t RunDialog(WindowClient& client, const DialogSpec& spec) override {
@@ -157,8 +160,8 @@ class QtUiHost final : public UiHost {
 
   // Made when first needed, also from the const accessors.
   mutable std::unique_ptr<QApplication> app_;
-  // The dialogs RunDialog runs, outermost first; the first is the launcher
-  // window that raise requests name.
+  // The dialogs RunDialog runs and the message box shown, outermost first;
+  // the first is the window that raise requests name.
   std::vector<QWidget*> openWindows_;
   // Goes before the application.
   std::unique_ptr<QtRaiseServer> raiseServer_;
