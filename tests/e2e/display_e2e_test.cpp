@@ -4,6 +4,7 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <optional>
 #include <string>
@@ -69,6 +70,93 @@ TEST_F(EndToEndNoDisplay, EveryStartThatNeedsTheWindowSystemEndsQuietlyWithOneLi
       EXPECT_EQ(launcher.ProductLog(), start.productLog);
       EXPECT_THAT(launcher.Launches(), IsEmpty());
     }
+  }
+}
+
+// The texts of the installed LOCALIZE.XML with an empty title (text 2) and
+// an empty product selection title (text 4).
+constexpr std::string_view kUntitledTexts = R"(<?xml version="1.0" encoding="UTF-8"?>
+<Texts>
+  <STR0><EN>OK</EN></STR0>
+  <STR1><EN>Cancel</EN></STR1>
+  <STR2><EN></EN></STR2>
+  <STR4><EN></EN></STR4>
+  <STR5><EN>Operation Guide</EN></STR5>
+  <STR14><EN>No manual available.</EN></STR14>
+</Texts>
+)";
+
+class EndToEndTitles : public EndToEnd {
+ protected:
+  // The window's title properties, "_NET_WM_NAME=..." and "WM_NAME=...",
+  // or xprop's word for one that is not set.
+  static std::vector<std::string> Names(const WindowId& window) {
+    const ToolResult xprop =
+        RunTool({"xprop", "-display", display().name(), "-id", window, "_NET_WM_NAME", "WM_NAME"},
+                {"PATH=" + Inherited("PATH").value_or("/usr/bin:/bin")});
+    std::vector<std::string> names;
+    std::size_t start = 0;
+    for (std::size_t end; (end = xprop.output.find('\n', start)) != std::string::npos;
+         start = end + 1) {
+      const std::string line = xprop.output.substr(start, end - start);
+      const std::size_t type = line.find('(');
+      const std::size_t equals = line.find(" = ");
+      if (type == std::string::npos || equals == std::string::npos) {
+        names.push_back(line);
+        continue;
+      }
+      std::string value = line.substr(equals + 3);
+      if (value.size() >= 2 && value.front() == '"' && value.back() == '"')
+        value = value.substr(1, value.size() - 2);
+      names.push_back(line.substr(0, type) + "=" + value);
+    }
+    return names;
+  }
+
+  // The one window of the run that `known` does not hold, waited for.
+  static std::optional<WindowId> NewWindow(LauncherRun& run, const std::vector<WindowId>& known) {
+    std::optional<WindowId> found;
+    WaitUntil([&] {
+      for (const WindowId& window : display().VisibleWindowsOf(run.process().pid())) {
+        if (std::find(known.begin(), known.end(), window) == known.end())
+          found = window;
+      }
+      return found.has_value();
+    });
+    return found;
+  }
+};
+
+const std::vector<std::string> kEmptyNames = {"_NET_WM_NAME=", "WM_NAME="};
+
+TEST_F(EndToEndTitles, AnEmptyCaptionShowsAsAnEmptyTitle) {
+  // Without a product the startup message shows, else the launcher window,
+  // from which Space opens the product selection.
+  for (const bool withProducts : {false, true}) {
+    SCOPED_TRACE(withProducts ? "the launcher window and the product selection"
+                              : "the startup message");
+    InstalledLauncher launcher;
+    launcher.machine().AddProgramFile("LOCALIZE.XML", kUntitledTexts);
+    if (withProducts) {
+      launcher.Product("A", {"opeg", "useg"});
+      launcher.Product("B", {"opeg", "netg"});
+    }
+    const auto run = launcher.Start(display());
+    const std::optional<WindowId> window = NewWindow(*run, {});
+    ASSERT_TRUE(window) << run->Log();
+    EXPECT_EQ(Names(*window), kEmptyNames);
+    if (withProducts) {
+      ASSERT_TRUE(display().Focus(*window));
+      ASSERT_TRUE(display().Keys({"space"}));
+      const std::optional<WindowId> dialog = NewWindow(*run, {*window});
+      ASSERT_TRUE(dialog) << run->Log();
+      EXPECT_EQ(Names(*dialog), kEmptyNames);
+      ASSERT_TRUE(display().Focus(*dialog));
+      ASSERT_TRUE(display().Keys({"Escape"}));
+      ASSERT_TRUE(WaitUntil([&] { return !display().IsVisible(*dialog); }));
+    }
+    // Escape closes the window as it does the message.
+    EXPECT_EQ(run->Close(*window), 0) << run->Log();
   }
 }
 

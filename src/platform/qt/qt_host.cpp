@@ -21,6 +21,7 @@
 #include "platform/qt/qt_raise_server.h"
 #include "platform/qt/qt_resources.h"
 #include "platform/qt/qt_surface.h"
+#include "platform/qt/qt_window_title.h"
 
 namespace orlix {
 namespace {
@@ -101,6 +102,7 @@ class QtUiHost final : public UiHost {
                     QString::fromStdString(text), QMessageBox::Ok);
     // The texts come from the installation's files: markup in them is text.
     box.setTextFormat(Qt::PlainText);
+    ShowCaptionExactly(box);
     if (order == ReadingOrder::RightToLeft)
       box.setLayoutDirection(Qt::RightToLeft);
     // Raise requests name the box as they name the launcher window.
