@@ -160,17 +160,7 @@ TEST_F(EndToEndTitles, AnEmptyCaptionShowsAsAnEmptyTitle) {
   }
 }
 
-class EndToEndRaiseTheMessage : public EndToEnd {
- protected:
-  void SetUp() override {
-    EndToEnd::SetUp();
-    if (HasFatalFailure())
-      return;
-    // Minimising and activating need a window manager.
-    ASSERT_TRUE(mutableDisplay().StartWindowManager()) << "openbox did not start";
-  }
-  void TearDown() override { mutableDisplay().StopWindowManager(); }
-};
+class EndToEndRaiseTheMessage : public EndToEndManaged {};
 
 TEST_F(EndToEndRaiseTheMessage, ASecondStartRaisesTheStartupMessageOfTheFirst) {
   // No product: the first start shows the message captioned with the title.
