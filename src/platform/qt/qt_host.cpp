@@ -1,9 +1,10 @@
 // The Qt host module: the factory, the startup message box, the modal run of
 // dialog windows, the screen surface for measuring and making fonts, the
 // installed fonts and the embedded resources, and the answers to raise
-// requests while dialogs or the message box show. The QApplication is made on first need, so
-// loading the module costs no display connection. Lacks: a message loop of
-// its own (only modal runs spin one).
+// requests while dialogs or the message box show. The QApplication is made
+// on first need, so loading the module costs no display connection; without
+// a display the run ends there, quietly. Lacks: a message loop of its own
+// (only modal runs spin one).
 #include <unistd.h>
 
 #include <QApplication>
