@@ -3,6 +3,7 @@
 find_package(PkgConfig REQUIRED)
 find_package(LibXml2 REQUIRED)
 pkg_check_modules(GIO REQUIRED IMPORTED_TARGET gio-2.0)
+pkg_check_modules(XCB REQUIRED IMPORTED_TARGET xcb)
 find_package(ICU REQUIRED COMPONENTS uc)
 find_package(Qt6 REQUIRED COMPONENTS Core Gui Widgets Svg)
 if(ORLIX_BUILD_TESTS)

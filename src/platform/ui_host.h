@@ -26,10 +26,11 @@ class UiHost {
   // it modally; gives the result it ended with.
   virtual std::int32_t RunDialog(WindowClient& client, const DialogSpec& spec) = 0;
 
-  // While dialogs run, answers the raise requests that reach the claimed
-  // single-instance marker behind `listeningHandle`: a request from a
-  // process of the same user whose title equals the launcher window's
-  // restores and raises that window. The host owns the handle afterwards.
+  // While dialogs run or a message box shows, answers the raise requests
+  // that reach the claimed single-instance marker behind `listeningHandle`:
+  // a request from a process of the same user whose title equals the
+  // caption of the outermost (the launcher window or the message box)
+  // restores and raises it. The host owns the handle afterwards.
   virtual void AnswerRaiseRequests(std::intptr_t listeningHandle) = 0;
 
   // A surface of the screen, for measuring and for making fonts.

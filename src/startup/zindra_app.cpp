@@ -68,6 +68,9 @@ bool CZindraApp::InitInstance(std::span<const std::string_view> arguments) {
   const std::vector<std::string> installedProducts = EnumerateProducts(services_, languageCode);
   if (installedProducts.empty() ||
       (!drvProduct.empty() && !ProductHasManuals(services_, drvProduct, languageCode))) {
+    // Captioned with the title a later start asks for, so it is raised too.
+    if (UiHost* ui = ui_.Get())
+      AnswerRaiseRequests(*ui);
     ShowStartupMessage(state.Text(kNoManualText), state.Text(kCaptionText));
     return false;
   }
@@ -97,11 +100,15 @@ bool CZindraApp::InitInstance(std::span<const std::string_view> arguments) {
   UiHost* ui = ui_.Get();
   if (ui == nullptr)
     return false;
-  const std::intptr_t listening = marker_.TakeListeningHandle();
-  if (listening >= 0)
-    ui->AnswerRaiseRequests(listening);
+  AnswerRaiseRequests(*ui);
   window.DoModal(*ui);
   return false;
+}
+
+void CZindraApp::AnswerRaiseRequests(UiHost& ui) {
+  const std::intptr_t listening = marker_.TakeListeningHandle();
+  if (listening >= 0)
+    ui.AnswerRaiseRequests(listening);
 }
 
 }  // namespace orlix

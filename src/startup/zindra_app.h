@@ -24,6 +24,8 @@ class CZindraApp {
 
  private:
   void ShowStartupMessage(const std::string& text, const std::string& caption);
+  // From here on, raise requests to the claimed marker reach `ui`.
+  void AnswerRaiseRequests(UiHost& ui);
 
   const Services& services_;
   InstanceMarker& marker_;

@@ -65,4 +65,16 @@ class EndToEnd : public ::testing::Test {
   static inline std::unique_ptr<XDisplay> display_;
 };
 
+// With a window manager for each test, which minimising and activating need.
+class EndToEndManaged : public EndToEnd {
+ protected:
+  void SetUp() override {
+    EndToEnd::SetUp();
+    if (HasFatalFailure())
+      return;
+    ASSERT_TRUE(mutableDisplay().StartWindowManager()) << "openbox did not start";
+  }
+  void TearDown() override { mutableDisplay().StopWindowManager(); }
+};
+
 }  // namespace orlix::e2e

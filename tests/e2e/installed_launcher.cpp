@@ -247,7 +247,8 @@ std::optional<std::string> InstalledLauncher::ProductLog() const {
 
 std::unique_ptr<LauncherRun> InstalledLauncher::Start(const XDisplay& display,
                                                       const Arguments& arguments,
-                                                      std::string_view lang) const {
+                                                      std::string_view lang,
+                                                      const Environment& changes) const {
   Environment environment = {
       "PATH=" + Inherited("PATH").value_or("/usr/bin:/bin"),
       "ORLIX_SYSROOT=" + machine_.root(),
@@ -278,6 +279,13 @@ std::unique_ptr<LauncherRun> InstalledLauncher::Start(const XDisplay& display,
         "ORLIX_USAGE_CREATE_RESULT", "ORLIX_USAGE_READ_RESULT", "ORLIX_USAGE_READ_VALUES"}) {
     if (const std::optional<std::string> value = Inherited(name))
       environment.push_back(std::string(name) + "=" + *value);
+  }
+  for (const std::string& change : changes) {
+    const std::string name = change.substr(0, change.find('='));
+    std::erase_if(environment,
+                  [&](const std::string& entry) { return entry.starts_with(name + "="); });
+    if (change.size() > name.size())
+      environment.push_back(change);
   }
   static int runs = 0;
   const std::string run = std::to_string(++runs);

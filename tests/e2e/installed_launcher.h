@@ -100,9 +100,11 @@ class InstalledLauncher {
 
   // Starts the installed program on `display` with `arguments` and the
   // user's LANG; the usage library's variables are passed on when set.
+  // `changes` then edit that environment: "NAME=value" sets, "NAME" unsets.
   [[nodiscard]] std::unique_ptr<LauncherRun> Start(const XDisplay& display,
                                                    const Arguments& arguments = {},
-                                                   std::string_view lang = "en_US.UTF-8") const;
+                                                   std::string_view lang = "en_US.UTF-8",
+                                                   const Environment& changes = {}) const;
 
   // From now on the program runs as an unprivileged user, for whom file
   // modes count: the machine and the desktop are made reachable for that

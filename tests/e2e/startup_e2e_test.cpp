@@ -182,17 +182,14 @@ TEST_F(EndToEndStartup, StartupMessagesAreClosedWithReturnAndEndTheRun) {
   }
 }
 
-class EndToEndSingleInstance : public EndToEnd {
+class EndToEndSingleInstance : public EndToEndManaged {
  protected:
   void SetUp() override {
-    EndToEnd::SetUp();
+    EndToEndManaged::SetUp();
     if (HasFatalFailure())
       return;
-    // Minimising and activating need a window manager.
-    ASSERT_TRUE(mutableDisplay().StartWindowManager()) << "openbox did not start";
     launcher_.Product("A", {"opeg", "useg"});
   }
-  void TearDown() override { mutableDisplay().StopWindowManager(); }
 
   // Starts the first launcher and minimises its window.
   std::optional<WindowId> StartMinimised() {

@@ -3,7 +3,9 @@
 
 #include <QByteArray>
 #include <QFile>
+#include <QFont>
 #include <QFontDatabase>
+#include <QFontInfo>
 #include <QGuiApplication>
 #include <QImage>
 #include <QSize>
@@ -200,6 +202,25 @@ TEST(QtFonts, EnumeratesAFamilyIgnoringCaseWithItsOwnSpelling) {
   EXPECT_EQ(found[0].height, 0);
   EXPECT_TRUE(Host().fonts().EnumerateFamily("No Such Family 4711").empty());
   EXPECT_TRUE(Host().fonts().EnumerateFamily("").empty());
+}
+
+TEST(QtFonts, AFaceFontconfigStandsInForCountsAsThatFamily) {
+  Host().fonts();  // makes the application
+  // fonts-liberation: fontconfig gives Liberation Sans for Arial, a family
+  // of the same metrics, and the window's painted texts get it.
+  const QString arialFace = QFontInfo(QFont(QStringLiteral("Arial"))).family();
+  if (arialFace != QStringLiteral("Liberation Sans"))
+    GTEST_SKIP() << "fontconfig gives " << arialFace.toStdString() << " for Arial";
+  for (const char* face : {"Arial", "arial"}) {
+    SCOPED_TRACE(face);
+    const std::vector<FontDescription> found = Host().fonts().EnumerateFamily(face);
+    ASSERT_EQ(found.size(), 1U);
+    EXPECT_EQ(found[0].faceName, face);
+    EXPECT_EQ(found[0].charSet, kDefaultCharSet);
+    EXPECT_EQ(found[0].weight, kWeightNormal);
+  }
+  // A face that only gets the fallback of every unknown one is not there.
+  EXPECT_TRUE(Host().fonts().EnumerateFamily("No Such Family 4711").empty());
 }
 
 TEST(QtFonts, DefaultGuiFontIsTheSystemFontInPixels) {

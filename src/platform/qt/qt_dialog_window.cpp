@@ -15,6 +15,7 @@
 
 #include "platform/qt/qt_fonts.h"
 #include "platform/qt/qt_surface.h"
+#include "platform/qt/qt_window_title.h"
 
 namespace orlix {
 
@@ -49,6 +50,7 @@ QtDialogWindow::QtDialogWindow(WindowClient& client, const DialogSpec& spec,
       templateDialog_(IsTemplateDialog(spec)),
       accessibleItems_(*this, *this, client) {
   AcquireAccessibleFactory(*this);
+  ShowCaptionExactly(*this);
   setWindowTitle(QString::fromStdString(spec.caption));
   // The image covers the whole client area; nothing needs erasing first.
   setAttribute(Qt::WA_OpaquePaintEvent);

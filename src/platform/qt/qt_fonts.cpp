@@ -1,6 +1,7 @@
 #include "platform/qt/qt_fonts.h"
 
 #include <QFontDatabase>
+#include <QFontInfo>
 #include <QFontMetrics>
 #include <QGuiApplication>
 #include <QScreen>
@@ -68,6 +69,17 @@ FontDescription ListedFamily(const QString& family) {
   return description;
 }
 
+// Whether fontconfig stands in for `wanted` with an installed family of its
+// own choosing, as it does with a metric-compatible family for Arial: the
+// face then resolves to a family other than the one every unknown face
+// falls back to. Drawing with that face gives the same family.
+bool SubstitutedByAnInstalledFamily(const QString& wanted) {
+  const QString resolved = QFontInfo(QFont(wanted)).family();
+  const QString fallback = QFontInfo(QFont(QStringLiteral("orlix-no-such-face"))).family();
+  return !resolved.isEmpty() && resolved.compare(fallback, Qt::CaseInsensitive) != 0 &&
+         QFontDatabase::families().contains(resolved, Qt::CaseInsensitive);
+}
+
 }  // namespace
 
 std::int32_t ScreenDpiY() {
@@ -109,6 +121,9 @@ std::vector<FontDescription> QtFontCatalog::EnumerateFamily(std::string_view fam
     if (listed.compare(wanted, Qt::CaseInsensitive) == 0)
       found.push_back(ListedFamily(listed));
   }
+  // Listed under the name asked for, as Windows lists a substituted face.
+  if (found.empty() && SubstitutedByAnInstalledFamily(wanted))
+    found.push_back(ListedFamily(wanted));
   return found;
 }
 

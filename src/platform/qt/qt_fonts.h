@@ -9,7 +9,8 @@
 #include "platform/window_host.h"
 
 // Fonts of the Qt host: the font records of the core turned into QFonts, the
-// families fontconfig lists, and the default GUI font. Implements character
+// families fontconfig lists (and the faces it stands in for with an installed
+// family, such as Arial), and the default GUI font. Implements character
 // heights (negative), cell heights (positive, fitted to the font's line
 // height), weight, italic, underline and strike-out. Lacks: width,
 // escapement, orientation, character sets, precisions, quality and pitch,

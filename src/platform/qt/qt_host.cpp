@@ -1,12 +1,17 @@
 // The Qt host module: the factory, the startup message box, the modal run of
 // dialog windows, the screen surface for measuring and making fonts, the
 // installed fonts and the embedded resources, and the answers to raise
-// requests while dialogs run. The QApplication is made on first need, so
-// loading the module costs no display connection. Lacks: a message loop of
-// its own (only modal runs spin one).
+// requests while dialogs or the message box show. The QApplication is made
+// on first need, so loading the module costs no display connection; without
+// a display the run ends there, quietly. Lacks: a message loop of its own
+// (only modal runs spin one).
+#include <unistd.h>
+
 #include <QApplication>
+#include <QByteArray>
 #include <QGuiApplication>
 #include <QMessageBox>
+#include <QString>
 #include <climits>
 #include <memory>
 #include <vector>
@@ -17,9 +22,77 @@
 #include "platform/qt/qt_raise_server.h"
 #include "platform/qt/qt_resources.h"
 #include "platform/qt/qt_surface.h"
+#include "platform/qt/qt_window_title.h"
 
 namespace orlix {
 namespace {
+
+// What Qt says while the application is made. Qt ends the process with a
+// fatal message when no platform plugin starts, as without a reachable
+// display; the launcher then ends as quietly as on any other failure, with
+// one line that says why. Anything else Qt said goes on once it started.
+class StartupMessages {
+ public:
+  StartupMessages() : previous_(qInstallMessageHandler(&StartupMessages::Handle)) {
+    current_ = this;
+  }
+  ~StartupMessages() {
+    qInstallMessageHandler(previous_);
+    current_ = nullptr;
+    for (const Held& held : held_) {
+      const QMessageLogContext context(nullptr, 0, nullptr,
+                                       held.category.isEmpty() ? nullptr : held.category.data());
+      previous_(held.type, context, held.text);
+    }
+  }
+  StartupMessages(const StartupMessages&) = delete;
+  StartupMessages& operator=(const StartupMessages&) = delete;
+
+ private:
+  struct Held {
+    QtMsgType type;
+    QByteArray category;
+    QString text;
+  };
+
+  static void Handle(QtMsgType type, const QMessageLogContext& context, const QString& text) {
+    StartupMessages* self = current_;
+    if (self == nullptr)
+      return;
+    if (type == QtFatalMsg)
+      self->GiveUp(text);
+    self->held_.push_back({type, QByteArray(context.category), text});
+  }
+
+  // The platform plugin's own warning tells the cause best ("could not
+  // connect to display :1"); else the fatal message's first line.
+  [[noreturn]] void GiveUp(const QString& fatal) const {
+    QString reason;
+    for (const Held& held : held_) {
+      if (held.type != QtDebugMsg && held.category.startsWith("qt.qpa")) {
+        reason = held.text;
+        break;
+      }
+    }
+    if (reason.trimmed().isEmpty())
+      reason = fatal;
+    reason = reason.section(QLatin1Char('\n'), 0, 0).trimmed();
+    const QByteArray line = "orlix-manuals: cannot open a display: " + reason.toLocal8Bit() + "\n";
+    for (qsizetype done = 0; done < line.size();) {
+      const ssize_t written = ::write(STDERR_FILENO, line.constData() + done,
+                                      static_cast<std::size_t>(line.size() - done));
+      if (written <= 0)
+        break;
+      done += written;
+    }
+    // Nothing of ours is open for writing here; Qt's state is past saving.
+    ::_exit(0);
+  }
+
+  static inline StartupMessages* current_ = nullptr;
+  QtMessageHandler previous_;
+  std::vector<Held> held_;
+};
 
 class QtUiHost final : public UiHost {
  public:
@@ -28,9 +101,15 @@ class QtUiHost final : public UiHost {
     EnsureApplication();
     QMessageBox box(QMessageBox::Warning, QString::fromStdString(caption),
                     QString::fromStdString(text), QMessageBox::Ok);
+    // The texts come from the installation's files: markup in them is text.
+    box.setTextFormat(Qt::PlainText);
+    ShowCaptionExactly(box);
     if (order == ReadingOrder::RightToLeft)
       box.setLayoutDirection(Qt::RightToLeft);
+    // Raise requests name the box as they name the launcher window.
+    openWindows_.push_back(&box);
     box.exec();
+    openWindows_.pop_back();
   }
 
   std::int32_t RunDialog(WindowClient& client, const DialogSpec& spec) override {
@@ -72,7 +151,10 @@ class QtUiHost final : public UiHost {
     static int argc = 1;
     static char name[] = "orlix-manuals";
     static char* argv[] = {name, nullptr};
-    app_ = std::make_unique<QApplication>(argc, argv);
+    {
+      const StartupMessages messages;
+      app_ = std::make_unique<QApplication>(argc, argv);
+    }
     // X11 takes the window class from the application name, Wayland the
     // application id from the desktop file name: both name the desktop entry.
     QCoreApplication::setApplicationName(QStringLiteral("com.orlix.ManualLauncher"));
@@ -81,8 +163,8 @@ class QtUiHost final : public UiHost {
 
   // Made when first needed, also from the const accessors.
   mutable std::unique_ptr<QApplication> app_;
-  // The dialogs RunDialog runs, outermost first; the first is the launcher
-  // window that raise requests name.
+  // The dialogs RunDialog runs and the message box shown, outermost first;
+  // the first is the window that raise requests name.
   std::vector<QWidget*> openWindows_;
   // Goes before the application.
   std::unique_ptr<QtRaiseServer> raiseServer_;

@@ -188,11 +188,11 @@ void QtRaiseServer::Answer(std::string_view bytes) {
   if (!request)
     return;
   const std::vector<QWidget*> windows = openWindows_();
-  QWidget* launcher = windows.empty() ? nullptr : windows.front();
-  if (launcher == nullptr || !launcher->isVisible())
+  QWidget* outermost = windows.empty() ? nullptr : windows.front();
+  if (outermost == nullptr || !outermost->isVisible())
     return;
   const QByteArray title(request->title.data(), static_cast<qsizetype>(request->title.size()));
-  if (launcher->windowTitle().toUtf8() != title)
+  if (outermost->windowTitle().toUtf8() != title)
     return;
   // Read by the window system when the window asks to be activated.
   if (!request->variable.empty() && !request->token.empty())

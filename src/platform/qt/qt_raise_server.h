@@ -14,15 +14,15 @@ class QWidget;
 // blocking it: sockets are non-blocking and watched by notifiers, and each
 // connection gets about a second to deliver its request. Only a peer of this
 // process's user is heard, and only a well-formed request whose title equals
-// the launcher window's (the outermost open dialog) is carried out: its
-// startup token goes into the environment, where the window system looks
-// for it, and the window and any modal dialog above it are restored and
-// raised. Everything else is dropped without a word.
+// the outermost open window's (the launcher window or the startup message
+// box) is carried out: its startup token goes into the environment, where
+// the window system looks for it, and the window and any modal dialog above
+// it are restored and raised. Everything else is dropped without a word.
 namespace orlix {
 
 class QtRaiseServer final : public QObject {
  public:
-  // The host's open dialog windows, outermost first.
+  // The host's open windows (dialogs, the message box), outermost first.
   using OpenWindows = std::function<std::vector<QWidget*>()>;
 
   // Owns `listeningFd` from here on, and closes it with the server.
