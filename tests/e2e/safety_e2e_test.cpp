@@ -1,0 +1,56 @@
+// The installed launcher where its libraries are not what they should be: a
+// pipe in place of a library never blocks a start.
+#include <gmock/gmock.h>
+#include <gtest/gtest.h>
+#include <sys/stat.h>
+
+#include <filesystem>
+#include <optional>
+#include <string>
+#include <string_view>
+
+#include "e2e/end_to_end.h"
+
+namespace orlix::e2e {
+namespace {
+
+namespace fs = std::filesystem;
+
+class EndToEndSafety : public EndToEnd {};
+
+TEST_F(EndToEndSafety, APipeInPlaceOfALibraryNeverBlocksAStart) {
+  struct Case {
+    std::string_view name;
+    // In the program folder.
+    std::string_view file;
+    // Without the window system module nothing can show.
+    bool window;
+  };
+  const Case cases[] = {
+      {"the usage library", "libutally7.so", true},
+      {"the window system module", "orlix-qt-host.so", false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    InstalledLauncher launcher;
+    launcher.Product("A", {"opeg", "useg"});
+    const std::string path = launcher.machine().ProgramFolder() + "/" + std::string(c.file);
+    fs::remove(path);
+    ASSERT_EQ(mkfifo(path.c_str(), 0600), 0);
+
+    // A start that blocked would also keep every later one from starting.
+    for (int start = 0; start < 2; ++start) {
+      SCOPED_TRACE(start);
+      const auto run = launcher.Start(display());
+      if (c.window) {
+        EXPECT_EQ(OpenFirst(launcher, *run), launcher.ManualPath("A", "opeg"));
+      } else {
+        EXPECT_TRUE(run->EndsWithoutAWindow(kTitle)) << run->Log();
+        EXPECT_EQ(run->process().WaitForExit(), 0) << run->Log();
+      }
+    }
+  }
+}
+
+}  // namespace
+}  // namespace orlix::e2e
