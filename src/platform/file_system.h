@@ -36,8 +36,10 @@ class FileSystem {
   // anything is already there or the file can't be made.
   [[nodiscard]] virtual bool CreateSharedFile(std::string_view path) const = 0;
 
-  // Replaces the whole content of an existing regular file, never through a
-  // symbolic link; the file keeps its owner and permissions.
+  // Replaces the whole content of an existing regular file that has no
+  // other name, never through a symbolic link; the file keeps its owner and
+  // permissions. The new content goes over the old before the file is cut to
+  // its length, so a failed or interrupted write never leaves it empty.
   [[nodiscard]] virtual bool RewriteFile(std::string_view path, std::string_view content) const = 0;
 };
 

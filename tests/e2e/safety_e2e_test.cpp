@@ -1,5 +1,6 @@
-// The installed launcher where its libraries are not what they should be: a
-// pipe in place of a library never blocks a start.
+// The installed launcher where its libraries and its product log are not
+// what they should be: a pipe in place of a library never blocks a start,
+// and a product log with a second name is never written.
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 #include <sys/stat.h>
@@ -50,6 +51,26 @@ TEST_F(EndToEndSafety, APipeInPlaceOfALibraryNeverBlocksAStart) {
       }
     }
   }
+}
+
+TEST_F(EndToEndSafety, AProductLogWithASecondNameIsNeverWritten) {
+  InstalledLauncher launcher;
+  launcher.Product("A", {"opeg", "useg"});
+  launcher.Product("B", {"netg", "admg"});
+  const std::string target = launcher.machine().root() + "/owned/target.txt";
+  test::WriteFile(target, "untouched");
+  test::MakeFolders(fs::path(launcher.machine().ProductLogPath()).parent_path().string());
+  fs::create_hard_link(target, launcher.machine().ProductLogPath());
+
+  const auto run = launcher.Start(display(), {"/DRV", "B"});
+  const std::optional<WindowId> window = run->WaitForWindow();
+  ASSERT_TRUE(window) << run->Log();
+  EXPECT_EQ(run->Close(*window), 0) << run->Log();
+  EXPECT_EQ(test::ReadWholeFile(target), "untouched");
+
+  // Not remembered: the next start shows the first product.
+  const auto next = launcher.Start(display());
+  EXPECT_EQ(OpenFirst(launcher, *next), launcher.ManualPath("A", "opeg"));
 }
 
 }  // namespace

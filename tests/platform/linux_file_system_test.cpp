@@ -1,7 +1,10 @@
 #include "platform/linux/linux_file_system.h"
 
 #include <gtest/gtest.h>
+#include <sys/resource.h>
+#include <sys/stat.h>
 
+#include <csignal>
 #include <filesystem>
 
 #include "fixtures/fake_machine.h"
@@ -84,6 +87,54 @@ TEST(LinuxFileSystem, SharedFileIsCreatedOnceAndNeverThroughALink) {
   EXPECT_FALSE(std::filesystem::exists(dir / "elsewhere"));
   EXPECT_FALSE(files.RewriteFile(dir / "missing", "x"));
   EXPECT_FALSE(std::filesystem::exists(dir / "missing"));
+}
+
+// No file of this process may grow while it lives; a write that would
+// fails with EFBIG instead of ending the process.
+class NoFileGrowth {
+ public:
+  NoFileGrowth() : previousSignal_(std::signal(SIGXFSZ, SIG_IGN)) {
+    ::getrlimit(RLIMIT_FSIZE, &previous_);
+    rlimit none = previous_;
+    none.rlim_cur = 0;
+    ok_ = ::setrlimit(RLIMIT_FSIZE, &none) == 0;
+  }
+  ~NoFileGrowth() {
+    ::setrlimit(RLIMIT_FSIZE, &previous_);
+    std::signal(SIGXFSZ, previousSignal_);
+  }
+  NoFileGrowth(const NoFileGrowth&) = delete;
+  NoFileGrowth& operator=(const NoFileGrowth&) = delete;
+
+  [[nodiscard]] bool ok() const { return ok_; }
+
+ private:
+  void (*previousSignal_)(int);
+  rlimit previous_{};
+  bool ok_ = false;
+};
+
+TEST(LinuxFileSystem, ARewriteThatCanNotWriteKeepsTheOldContent) {
+  TempDir dir;
+  const LinuxFileSystem files;
+  test::WriteFile(dir / "log", "OLD-NAME");
+  {
+    const NoFileGrowth limit;
+    ASSERT_TRUE(limit.ok());
+    EXPECT_FALSE(files.RewriteFile(dir / "log", "NEW"));
+  }
+  EXPECT_EQ(test::ReadWholeFile(dir / "log"), "OLD-NAME");
+  EXPECT_TRUE(files.RewriteFile(dir / "log", "NEW"));
+  EXPECT_EQ(test::ReadWholeFile(dir / "log"), "NEW");
+}
+
+TEST(LinuxFileSystem, AFileWithASecondNameIsNeverRewritten) {
+  TempDir dir;
+  const LinuxFileSystem files;
+  test::WriteFile(dir / "other.txt", "untouched");
+  std::filesystem::create_hard_link(dir / "other.txt", dir / "log");
+  EXPECT_FALSE(files.RewriteFile(dir / "log", "NEW"));
+  EXPECT_EQ(test::ReadWholeFile(dir / "other.txt"), "untouched");
 }
 
 }  // namespace

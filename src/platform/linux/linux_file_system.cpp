@@ -209,13 +209,14 @@ bool LinuxFileSystem::RewriteFile(std::string_view path, std::string_view conten
   if (!fd.valid())
     return false;
   struct stat info {};
-  if (::fstat(fd.get(), &info) != 0 || !S_ISREG(info.st_mode))
+  // A second name would make this the rewrite of some other file.
+  if (::fstat(fd.get(), &info) != 0 || !S_ISREG(info.st_mode) || info.st_nlink != 1)
     return false;
-  if (::ftruncate(fd.get(), 0) != 0)
-    return false;
+  // The new content over the old, and only then cut to its length: an end
+  // in between never leaves the file empty.
   bool ok = true;
   WriteAll(fd.get(), content, ok);
-  return ok;
+  return ok && ::ftruncate(fd.get(), static_cast<off_t>(content.size())) == 0;
 }
 
 }  // namespace orlix
