@@ -1,6 +1,7 @@
 // The installed launcher where its libraries and its product log are not
-// what they should be: a pipe in place of a library never blocks a start,
-// and a product log with a second name is never written.
+// what they should be: a pipe in place of a library never blocks a start, a
+// product log with a second name is never written, and the folders it
+// creates for the log are reachable by every user whatever the umask.
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 #include <sys/stat.h>
@@ -16,6 +17,7 @@ namespace orlix::e2e {
 namespace {
 
 namespace fs = std::filesystem;
+using ::testing::ElementsAre;
 
 class EndToEndSafety : public EndToEnd {};
 
@@ -71,6 +73,22 @@ TEST_F(EndToEndSafety, AProductLogWithASecondNameIsNeverWritten) {
   // Not remembered: the next start shows the first product.
   const auto next = launcher.Start(display());
   EXPECT_EQ(OpenFirst(launcher, *next), launcher.ManualPath("A", "opeg"));
+}
+
+TEST_F(EndToEndSafety, TheProductLogsFoldersAreReachableUnderAPrivateUmask) {
+  InstalledLauncher launcher;
+  launcher.Product("A", {"opeg", "useg"});
+  launcher.Product("B", {"netg", "admg"});
+
+  const mode_t previous = umask(077);
+  const auto run = launcher.Start(display(), {"/DRV", "B"});
+  umask(previous);
+  const std::optional<WindowId> window = run->WaitForWindow();
+  ASSERT_TRUE(window) << run->Log();
+  EXPECT_EQ(run->Close(*window), 0) << run->Log();
+
+  EXPECT_EQ(launcher.ProductLog(), "B");
+  EXPECT_THAT(launcher.machine().ProductLogModes(), ElementsAre(0755, 01777, 0666));
 }
 
 }  // namespace

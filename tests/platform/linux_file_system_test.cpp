@@ -89,6 +89,33 @@ TEST(LinuxFileSystem, SharedFileIsCreatedOnceAndNeverThroughALink) {
   EXPECT_FALSE(std::filesystem::exists(dir / "missing"));
 }
 
+TEST(LinuxFileSystem, CreatedFoldersGetTheirAccessWhateverTheUmask) {
+  struct Case {
+    FolderAccess access;
+    mode_t umask;
+    mode_t mode;
+  };
+  const Case cases[] = {
+      {FolderAccess::EveryoneReads, 077, 0755},
+      {FolderAccess::EveryoneReads, 0, 0755},
+      {FolderAccess::EveryoneAdds, 077, 01777},
+      {FolderAccess::EveryoneAdds, 022, 01777},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(testing::Message() << std::oct << c.umask << " " << c.mode);
+    TempDir dir;
+    const LinuxFileSystem files;
+    const mode_t previous = ::umask(c.umask);
+    const bool created = files.CreateFolder(dir / "new", c.access);
+    ::umask(previous);
+    EXPECT_TRUE(created);
+    struct stat info {};
+    ASSERT_EQ(::lstat((dir / "new").c_str(), &info), 0);
+    EXPECT_TRUE(S_ISDIR(info.st_mode));
+    EXPECT_EQ(info.st_mode & 07777, c.mode);
+  }
+}
+
 // No file of this process may grow while it lives; a write that would
 // fails with EFBIG instead of ending the process.
 class NoFileGrowth {
