@@ -9,6 +9,14 @@ namespace orlix {
 
 enum class Links { Follow, DontFollow };
 
+// Who may use a folder that the launcher creates.
+enum class FolderAccess {
+  // Everyone may look inside; only its owner may change it.
+  EveryoneReads,
+  // Everyone may also add files there, and each file stays its owner's.
+  EveryoneAdds,
+};
+
 // Files and folders as the launcher sees them. Every path that is read here
 // is looked up with the platform's own name rules (on Linux, a component that
 // does not exist as written matches its folder's entries ignoring ASCII case).
@@ -23,8 +31,10 @@ class FileSystem {
 
   [[nodiscard]] virtual bool IsFolder(std::string_view path) const = 0;
 
-  // Creates one folder level with the default permissions.
-  [[nodiscard]] virtual bool CreateFolder(std::string_view path) const = 0;
+  // Creates one folder level with that access whatever the process's
+  // defaults; where folders inherit their access from above (Windows), with
+  // the default permissions. False when the folder could not be made so.
+  [[nodiscard]] virtual bool CreateFolder(std::string_view path, FolderAccess access) const = 0;
 
   // At most `maxBytes` of a regular file's content, from its start; nothing
   // when the path is no readable regular file.
@@ -36,8 +46,10 @@ class FileSystem {
   // anything is already there or the file can't be made.
   [[nodiscard]] virtual bool CreateSharedFile(std::string_view path) const = 0;
 
-  // Replaces the whole content of an existing regular file, never through a
-  // symbolic link; the file keeps its owner and permissions.
+  // Replaces the whole content of an existing regular file that has no
+  // other name, never through a symbolic link; the file keeps its owner and
+  // permissions. The new content goes over the old before the file is cut to
+  // its length, so a failed or interrupted write never leaves it empty.
   [[nodiscard]] virtual bool RewriteFile(std::string_view path, std::string_view content) const = 0;
 };
 

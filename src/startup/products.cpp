@@ -65,7 +65,7 @@ std::string GetCommonDataFolder(const Services& services) {
   return folder;
 }
 
-bool EnsureFolder(const Services& services, std::string_view path) {
+bool EnsureFolder(const Services& services, std::string_view path, FolderAccess access) {
   if (path.empty())
     return false;
   if (services.files.IsFolder(path))
@@ -79,7 +79,8 @@ bool EnsureFolder(const Services& services, std::string_view path) {
     const std::string_view prefix = std::string_view(full).substr(0, end);
     if (IsVolumePrefix(prefix) || services.files.IsFolder(prefix))
       continue;
-    created = services.files.CreateFolder(prefix);
+    const bool last = end + 1 == full.size();
+    created = services.files.CreateFolder(prefix, last ? access : FolderAccess::EveryoneReads);
   }
   return created;
 }
@@ -88,7 +89,8 @@ void WriteProductLog(const Services& services, std::string_view keyName) {
   if (GetCommonDataFolder(services).empty())
     return;
   const std::string folder = ProductLogFolder(services);
-  if (!EnsureFolder(services, folder))
+  // Every user may reach the log, and create it when it is missing.
+  if (!EnsureFolder(services, folder, FolderAccess::EveryoneAdds))
     return;
   const std::string path = folder + "MODELLOG.TXT";
   if (!FileExists(services, path)) {

@@ -5,6 +5,7 @@
 #include <string_view>
 #include <vector>
 
+#include "platform/file_system.h"
 #include "platform/services.h"
 
 // The installed products, the forms in which a product name is written, and
@@ -34,8 +35,10 @@ namespace orlix {
 [[nodiscard]] std::string GetCommonDataFolder(const Services& services);
 
 // The folder exists afterwards because it already did or because its last
-// level was just created.
-[[nodiscard]] bool EnsureFolder(const Services& services, std::string_view path);
+// level was just created. The last level gets `access`, the levels above it
+// that are created on the way are for everyone to read.
+[[nodiscard]] bool EnsureFolder(const Services& services, std::string_view path,
+                                FolderAccess access);
 
 // Best effort; failures leave the log as it was.
 void WriteProductLog(const Services& services, std::string_view keyName);

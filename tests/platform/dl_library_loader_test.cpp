@@ -2,8 +2,12 @@
 
 #include <dlfcn.h>
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 
+#include <cstdint>
 #include <filesystem>
+#include <fstream>
+#include <sstream>
 #include <string>
 #include <system_error>
 
@@ -27,13 +31,28 @@ void Install(const std::string& path) {
   ASSERT_FALSE(error) << path << ": " << error.message();
 }
 
-// The file a loaded entry point came from.
+// The file a loaded entry point came from, as the process maps it: the
+// dynamic linker knows a library by the name it was loaded through, which
+// need not be the file's.
 std::string FileOf(SharedLibrary::AnyFunction function) {
-  Dl_info info{};
-  if (function == nullptr || ::dladdr(reinterpret_cast<void*>(function), &info) == 0 ||
-      info.dli_fname == nullptr)
+  if (function == nullptr)
     return {};
-  return info.dli_fname;
+  const auto address = reinterpret_cast<std::uintptr_t>(function);
+  std::ifstream maps("/proc/self/maps");
+  // start-end permissions offset device inode path
+  for (std::string line; std::getline(maps, line);) {
+    std::istringstream fields(line);
+    std::uintptr_t start = 0;
+    std::uintptr_t end = 0;
+    char dash = 0;
+    std::string skipped;
+    fields >> std::hex >> start >> dash >> end >> skipped >> skipped >> skipped >> skipped;
+    std::string path;
+    std::getline(fields >> std::ws, path);
+    if (start <= address && address < end)
+      return path;
+  }
+  return {};
 }
 
 // Works in another folder until the end of the scope.
@@ -84,6 +103,23 @@ TEST(DlLibraryLoader, ProgramFolderComesBeforeTheSystemsSearch) {
   EXPECT_EQ(FileOf(library->Function("IncrementLogFile")), copy);
 }
 
+TEST(DlLibraryLoader, LibrariesLoadedOneAfterTheOtherStayApart) {
+  FakeMachine machine;
+  const std::string first = machine.ProgramFolder() + "/libutally7.so";
+  const std::string second = machine.ProgramFolder() + "/libother.so";
+  Install(first);
+  Install(second);
+  for (int round = 0; round < 2; ++round) {
+    SCOPED_TRACE(round);
+    const auto one = machine.services().libraries.Load("libutally7.so");
+    const auto other = machine.services().libraries.Load("libother.so");
+    ASSERT_NE(one, nullptr);
+    ASSERT_NE(other, nullptr);
+    EXPECT_EQ(FileOf(one->Function("IncrementLogFile")), first);
+    EXPECT_EQ(FileOf(other->Function("IncrementLogFile")), second);
+  }
+}
+
 TEST(DlLibraryLoader, MissingLibraryGivesNull) {
   FakeMachine machine;
   EXPECT_EQ(machine.services().libraries.Load("libutally7.so"), nullptr);
@@ -92,6 +128,20 @@ TEST(DlLibraryLoader, MissingLibraryGivesNull) {
   machine.AddProgramFile("libutally7.so", "not an ELF file");
   EXPECT_EQ(machine.services().libraries.Load("libutally7.so"), nullptr);
   EXPECT_EQ(::dlerror(), nullptr);
+}
+
+TEST(DlLibraryLoader, APipeOrAFolderInTheProgramFolderIsNoLibrary) {
+  for (const bool pipe : {true, false}) {
+    SCOPED_TRACE(pipe ? "pipe" : "folder");
+    FakeMachine machine;
+    const std::string path = machine.ProgramFolder() + "/libutally7.so";
+    if (pipe)
+      ASSERT_EQ(::mkfifo(path.c_str(), 0600), 0);
+    else
+      test::MakeFolders(path);
+    // Opening a pipe to read would wait for a writer.
+    EXPECT_EQ(machine.services().libraries.Load("libutally7.so"), nullptr);
+  }
 }
 
 TEST(DlLibraryLoader, RefusesAnythingButAPlainFileName) {

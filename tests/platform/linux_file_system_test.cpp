@@ -1,7 +1,10 @@
 #include "platform/linux/linux_file_system.h"
 
 #include <gtest/gtest.h>
+#include <sys/resource.h>
+#include <sys/stat.h>
 
+#include <csignal>
 #include <filesystem>
 
 #include "fixtures/fake_machine.h"
@@ -84,6 +87,81 @@ TEST(LinuxFileSystem, SharedFileIsCreatedOnceAndNeverThroughALink) {
   EXPECT_FALSE(std::filesystem::exists(dir / "elsewhere"));
   EXPECT_FALSE(files.RewriteFile(dir / "missing", "x"));
   EXPECT_FALSE(std::filesystem::exists(dir / "missing"));
+}
+
+TEST(LinuxFileSystem, CreatedFoldersGetTheirAccessWhateverTheUmask) {
+  struct Case {
+    FolderAccess access;
+    mode_t umask;
+    mode_t mode;
+  };
+  const Case cases[] = {
+      {FolderAccess::EveryoneReads, 077, 0755},
+      {FolderAccess::EveryoneReads, 0, 0755},
+      {FolderAccess::EveryoneAdds, 077, 01777},
+      {FolderAccess::EveryoneAdds, 022, 01777},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(testing::Message() << std::oct << c.umask << " " << c.mode);
+    TempDir dir;
+    const LinuxFileSystem files;
+    const mode_t previous = ::umask(c.umask);
+    const bool created = files.CreateFolder(dir / "new", c.access);
+    ::umask(previous);
+    EXPECT_TRUE(created);
+    struct stat info {};
+    ASSERT_EQ(::lstat((dir / "new").c_str(), &info), 0);
+    EXPECT_TRUE(S_ISDIR(info.st_mode));
+    EXPECT_EQ(info.st_mode & 07777, c.mode);
+  }
+}
+
+// No file of this process may grow while it lives; a write that would
+// fails with EFBIG instead of ending the process.
+class NoFileGrowth {
+ public:
+  NoFileGrowth() : previousSignal_(std::signal(SIGXFSZ, SIG_IGN)) {
+    ::getrlimit(RLIMIT_FSIZE, &previous_);
+    rlimit none = previous_;
+    none.rlim_cur = 0;
+    ok_ = ::setrlimit(RLIMIT_FSIZE, &none) == 0;
+  }
+  ~NoFileGrowth() {
+    ::setrlimit(RLIMIT_FSIZE, &previous_);
+    std::signal(SIGXFSZ, previousSignal_);
+  }
+  NoFileGrowth(const NoFileGrowth&) = delete;
+  NoFileGrowth& operator=(const NoFileGrowth&) = delete;
+
+  [[nodiscard]] bool ok() const { return ok_; }
+
+ private:
+  void (*previousSignal_)(int);
+  rlimit previous_{};
+  bool ok_ = false;
+};
+
+TEST(LinuxFileSystem, ARewriteThatCanNotWriteKeepsTheOldContent) {
+  TempDir dir;
+  const LinuxFileSystem files;
+  test::WriteFile(dir / "log", "OLD-NAME");
+  {
+    const NoFileGrowth limit;
+    ASSERT_TRUE(limit.ok());
+    EXPECT_FALSE(files.RewriteFile(dir / "log", "NEW"));
+  }
+  EXPECT_EQ(test::ReadWholeFile(dir / "log"), "OLD-NAME");
+  EXPECT_TRUE(files.RewriteFile(dir / "log", "NEW"));
+  EXPECT_EQ(test::ReadWholeFile(dir / "log"), "NEW");
+}
+
+TEST(LinuxFileSystem, AFileWithASecondNameIsNeverRewritten) {
+  TempDir dir;
+  const LinuxFileSystem files;
+  test::WriteFile(dir / "other.txt", "untouched");
+  std::filesystem::create_hard_link(dir / "other.txt", dir / "log");
+  EXPECT_FALSE(files.RewriteFile(dir / "log", "NEW"));
+  EXPECT_EQ(test::ReadWholeFile(dir / "other.txt"), "untouched");
 }
 
 }  // namespace

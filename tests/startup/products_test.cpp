@@ -1,5 +1,6 @@
 #include "startup/products.h"
 
+#include <gmock/gmock.h>
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 
@@ -11,6 +12,7 @@ namespace orlix {
 namespace {
 
 using test::FakeMachine;
+using ::testing::ElementsAre;
 
 void AddProductWithManuals(const FakeMachine& machine, const std::string& name,
                            const std::string& language = "EN") {
@@ -100,14 +102,16 @@ TEST(Products, EnsureFolder) {
   const std::string base = machine.root() + "/data";
   test::MakeFolders(base);
   test::WriteFile(base + "/a-file", "");
-  EXPECT_TRUE(EnsureFolder(services, base + "/new"));
+  EXPECT_TRUE(EnsureFolder(services, base + "/new", FolderAccess::EveryoneReads));
   EXPECT_TRUE(std::filesystem::is_directory(base + "/new"));
-  EXPECT_TRUE(EnsureFolder(services, base + "/new/"));    // exists already
-  EXPECT_TRUE(EnsureFolder(services, base + "/x/y/z/"));  // the whole chain
+  EXPECT_TRUE(
+      EnsureFolder(services, base + "/new/", FolderAccess::EveryoneReads));  // exists already
+  EXPECT_TRUE(
+      EnsureFolder(services, base + "/x/y/z/", FolderAccess::EveryoneReads));  // the whole chain
   EXPECT_TRUE(std::filesystem::is_directory(base + "/x/y/z"));
-  EXPECT_FALSE(EnsureFolder(services, base + "/a-file"));
-  EXPECT_FALSE(EnsureFolder(services, base + "/a-file/below"));
-  EXPECT_FALSE(EnsureFolder(services, ""));
+  EXPECT_FALSE(EnsureFolder(services, base + "/a-file", FolderAccess::EveryoneReads));
+  EXPECT_FALSE(EnsureFolder(services, base + "/a-file/below", FolderAccess::EveryoneReads));
+  EXPECT_FALSE(EnsureFolder(services, "", FolderAccess::EveryoneReads));
 }
 
 TEST(ProductLog, FirstWriteCreatesTheFolderChainAndASharedFile) {
@@ -121,6 +125,19 @@ TEST(ProductLog, FirstWriteCreatesTheFolderChainAndASharedFile) {
   struct stat info {};
   ASSERT_EQ(::stat(machine.ProductLogPath().c_str(), &info), 0);
   EXPECT_EQ(info.st_mode & 0777, 0666u);  // every local user may rewrite it
+}
+
+TEST(ProductLog, TheFoldersItCreatesAreReachableWhateverTheUmask) {
+  for (const mode_t mask : {mode_t{077}, mode_t{0}}) {
+    SCOPED_TRACE(mask);
+    FakeMachine machine;
+    const mode_t previous = ::umask(mask);
+    WriteProductLog(machine.services(), "XP");
+    ::umask(previous);
+    EXPECT_EQ(test::ReadWholeFile(machine.ProductLogPath()), "XP");
+    // As the package makes them: only the last folder is for everyone to add to.
+    EXPECT_THAT(machine.ProductLogModes(), ElementsAre(0755, 01777, 0666));
+  }
 }
 
 TEST(ProductLog, RewritesInPlaceAndKeepsPermissions) {

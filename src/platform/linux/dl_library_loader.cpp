@@ -3,15 +3,23 @@
 #include <dlfcn.h>
 
 #include <string>
+#include <utility>
+
+#include "platform/linux/linux_file_system.h"
 
 namespace orlix {
 
 namespace {
 
+// The name that opens the file behind the descriptor again.
+std::string DescriptorPath(const UniqueFd& fd) {
+  return "/proc/self/fd/" + std::to_string(fd.get());
+}
+
 class DlSharedLibrary final : public SharedLibrary {
  public:
-  explicit DlSharedLibrary(void* handle) : handle_(handle) {}
-  ~DlSharedLibrary() override { ::dlclose(handle_); }
+  explicit DlSharedLibrary(LibraryFile file) : file_(std::move(file)) {}
+  ~DlSharedLibrary() override { UnloadLibraryFile(file_); }
   DlSharedLibrary(const DlSharedLibrary&) = delete;
   DlSharedLibrary& operator=(const DlSharedLibrary&) = delete;
 
@@ -20,13 +28,13 @@ class DlSharedLibrary final : public SharedLibrary {
     if (name.empty() || name.find('\0') != std::string_view::npos)
       return nullptr;
     const std::string symbolName(name);
-    void* symbol = ::dlsym(handle_, symbolName.c_str());
+    void* symbol = ::dlsym(file_.handle, symbolName.c_str());
     ::dlerror();  // failures are silent; leave no message for the next caller
     return reinterpret_cast<AnyFunction>(symbol);
   }
 
  private:
-  void* handle_;
+  LibraryFile file_;
 };
 
 class DlLibraryLoader final : public LibraryLoader {
@@ -43,10 +51,10 @@ class DlLibraryLoader final : public LibraryLoader {
     const std::string name(fileName);
     const std::string folder = ProgramFolder();
     if (!folder.empty()) {
-      if (auto library = Open(folder + name))
-        return library;
+      if (LibraryFile file = LoadLibraryFile(folder + name); file.handle != nullptr)
+        return std::make_unique<DlSharedLibrary>(std::move(file));
     }
-    return Open(name);
+    return OpenByName(name);
   }
 
  private:
@@ -60,19 +68,49 @@ class DlLibraryLoader final : public LibraryLoader {
     return program.substr(0, program.rfind('/') + 1);
   }
 
-  [[nodiscard]] static std::unique_ptr<SharedLibrary> Open(const std::string& path) {
-    void* handle = ::dlopen(path.c_str(), RTLD_NOW | RTLD_LOCAL);
-    if (handle == nullptr) {
+  // Through the dynamic linker's own search.
+  [[nodiscard]] static std::unique_ptr<SharedLibrary> OpenByName(const std::string& name) {
+    LibraryFile file;
+    file.handle = ::dlopen(name.c_str(), RTLD_NOW | RTLD_LOCAL);
+    if (file.handle == nullptr) {
       ::dlerror();
       return nullptr;
     }
-    return std::make_unique<DlSharedLibrary>(handle);
+    return std::make_unique<DlSharedLibrary>(std::move(file));
   }
 
   const MachineFolders& folders_;
 };
 
 }  // namespace
+
+LibraryFile LoadLibraryFile(const std::string& path) {
+  LibraryFile file;
+  file.fd = OpenRegularForReading(path, Links::Follow);
+  if (!file.fd.valid())
+    return file;
+  file.handle = ::dlopen(DescriptorPath(file.fd).c_str(), RTLD_NOW | RTLD_LOCAL);
+  if (file.handle == nullptr) {
+    ::dlerror();
+    file.fd.Reset();
+  }
+  return file;
+}
+
+void UnloadLibraryFile(LibraryFile& file) {
+  if (file.handle == nullptr)
+    return;
+  ::dlclose(std::exchange(file.handle, nullptr));
+  if (!file.fd.valid())
+    return;
+  if (void* still = ::dlopen(DescriptorPath(file.fd).c_str(), RTLD_LAZY | RTLD_NOLOAD)) {
+    ::dlclose(still);
+    static_cast<void>(file.fd.Release());
+    return;
+  }
+  ::dlerror();
+  file.fd.Reset();
+}
 
 std::unique_ptr<LibraryLoader> MakeDlLibraryLoader(const MachineFolders& folders) {
   return std::make_unique<DlLibraryLoader>(folders);

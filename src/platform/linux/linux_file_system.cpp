@@ -157,12 +157,22 @@ bool LinuxFileSystem::IsFolder(std::string_view path) const {
   return ::stat(ResolvePathIgnoringCase(path).c_str(), &info) == 0 && S_ISDIR(info.st_mode);
 }
 
-bool LinuxFileSystem::CreateFolder(std::string_view path) const {
+bool LinuxFileSystem::CreateFolder(std::string_view path, FolderAccess access) const {
   const auto [folderPart, last] = SplitLast(path);
   if (last.empty())
     return false;
   const std::string target = ResolvePathIgnoringCase(folderPart) + std::string(last);
-  return ::mkdir(target.c_str(), 0777) == 0;
+  // As the package makes them: the sticky bit keeps each file in a shared
+  // folder its owner's.
+  const mode_t mode = access == FolderAccess::EveryoneAdds ? 01777 : 0755;
+  if (::mkdir(target.c_str(), mode) != 0)
+    return false;
+  // The umask may have taken part of the mode away. Only the folder just
+  // made gets it back, never one put in its place since.
+  const UniqueFd fd(::open(target.c_str(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC));
+  struct stat info {};
+  return fd.valid() && ::fstat(fd.get(), &info) == 0 && info.st_uid == ::geteuid() &&
+         ::fchmod(fd.get(), mode) == 0;
 }
 
 std::optional<std::string> LinuxFileSystem::ReadFile(std::string_view path, std::size_t maxBytes,
@@ -209,13 +219,14 @@ bool LinuxFileSystem::RewriteFile(std::string_view path, std::string_view conten
   if (!fd.valid())
     return false;
   struct stat info {};
-  if (::fstat(fd.get(), &info) != 0 || !S_ISREG(info.st_mode))
+  // A second name would make this the rewrite of some other file.
+  if (::fstat(fd.get(), &info) != 0 || !S_ISREG(info.st_mode) || info.st_nlink != 1)
     return false;
-  if (::ftruncate(fd.get(), 0) != 0)
-    return false;
+  // The new content over the old, and only then cut to its length: an end
+  // in between never leaves the file empty.
   bool ok = true;
   WriteAll(fd.get(), content, ok);
-  return ok;
+  return ok && ::ftruncate(fd.get(), static_cast<off_t>(content.size())) == 0;
 }
 
 }  // namespace orlix

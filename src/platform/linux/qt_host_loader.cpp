@@ -5,6 +5,7 @@
 #include <cstring>
 #include <utility>
 
+#include "platform/linux/dl_library_loader.h"
 #include "platform/qt/qt_host.h"
 
 namespace orlix {
@@ -26,11 +27,10 @@ UiHost* QtHostLoader::Get() {
   // Only beside the program, never through the library search path.
   if (programFolder_.empty() || programFolder_.front() != '/')
     return nullptr;
-  const std::string path = programFolder_ + "/" + kModuleName;
-  void* module = dlopen(path.c_str(), RTLD_NOW | RTLD_LOCAL);
-  if (module == nullptr)
+  module_ = LoadLibraryFile(programFolder_ + "/" + kModuleName);
+  if (module_.handle == nullptr)
     return nullptr;
-  void* factory = dlsym(module, kQtHostFactoryName);
+  void* factory = dlsym(module_.handle, kQtHostFactoryName);
   if (factory == nullptr)
     return nullptr;
   using Factory = UiHost* (*)();

@@ -4,6 +4,7 @@
 #include <string>
 
 #include "platform/instance_marker.h"
+#include "platform/linux/dl_library_loader.h"
 #include "platform/ui_host.h"
 
 // Loads the Qt host module from the program folder the first time a window
@@ -25,6 +26,8 @@ class QtHostLoader final : public UiHostSource {
  private:
   std::string programFolder_;
   bool tried_ = false;
+  // Never unloaded; its descriptor is closed only with the loader.
+  LibraryFile module_;
   std::unique_ptr<UiHost> host_;
 };
 
