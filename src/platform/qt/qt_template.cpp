@@ -280,6 +280,17 @@ std::int32_t QtListBoxItem::GetCurSel() const {
   return selected.isEmpty() ? -1 : selected.front().row();
 }
 
+QItemSelectionModel::SelectionFlags QtListBoxItem::selectionCommand(const QModelIndex& index,
+                                                                    const QEvent* event) const {
+  // A single-selection list box keeps its entry: a click beside the
+  // entries, or with Ctrl on the selected one, leaves it selected.
+  const QItemSelectionModel::SelectionFlags command = QListWidget::selectionCommand(index, event);
+  if (!index.isValid() || command.testFlag(QItemSelectionModel::Deselect) ||
+      command.testFlag(QItemSelectionModel::Toggle))
+    return QItemSelectionModel::NoUpdate;
+  return command;
+}
+
 // The dialog's own part of a template: its font, size and items.
 void QtDialogWindow::BuildTemplate(const DialogSpec& spec) {
   const QFont font = TemplateFont(spec);
