@@ -1,6 +1,6 @@
 // The installed launcher's keyboard and pointer input where it departs from
-// the plain keys: keys held with Alt, and the product list under clicks
-// that would empty it.
+// the plain keys: keys held with Alt, the product list under clicks that
+// would empty it, and a product whose folder name is not UTF-8.
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
@@ -98,6 +98,34 @@ TEST_F(EndToEndInput, TheProductListKeepsItsSelectionUnderClicksBesideAndOnIt) {
   ASSERT_TRUE(display().Keys({"Return"}));
   EXPECT_EQ(launcher_.Opened(0), launcher_.ManualPath("A", "opeg"));
   Close(*window);
+}
+
+TEST_F(EndToEndInput, AProductFolderNameThatIsNotUtf8IsChosenWithItsOwnBytes) {
+  const std::string odd = "B\xff\xfe-1";
+  launcher_.Product("A", {"opeg"});
+  // Its catalogue, a UTF-8 file, names the manual plainly.
+  test::CatalogueFields fields;
+  fields.deviceId = "ODD";
+  fields.language = "EN";
+  fields.fileName = "odd-netg.pdf";
+  launcher_.machine().RegisterProduct(odd);
+  launcher_.machine().AddCatalogue(odd, "netg", "EN", fields);
+  launcher_.machine().AddManualFile(odd, "netg", "EN", *fields.fileName);
+  const std::optional<WindowId> window = Start();
+  ASSERT_TRUE(window) << run_->Log();
+  const std::optional<WindowId> dialog = OpenSelection();
+  ASSERT_TRUE(dialog) << run_->Log();
+  ASSERT_TRUE(display().Keys({"Down", "Return"}));
+  ASSERT_TRUE(display().WaitUntilNoWindow(kSelectProductTitle));
+  EXPECT_EQ(launcher_.ProductLog(), odd);
+
+  // The window switched to that product and opens its manual.
+  Point(*window, kPanel);
+  ASSERT_TRUE(display().Keys({"Return"}));
+  EXPECT_EQ(launcher_.Opened(0),
+            launcher_.machine().CategoryFolder(odd, "netg", "EN") + "/" + *fields.fileName);
+  Close(*window);
+  EXPECT_EQ(launcher_.ProductLog(), odd);
 }
 
 }  // namespace

@@ -319,6 +319,31 @@ TEST(QtTemplateDialog, ListBoxKeepsItsSelectionUnderClicksAndKeysThatWouldEmptyI
   }
 }
 
+TEST(QtTemplateDialog, ListBoxGivesBackTheBytesOfEachEntry) {
+  // Not UTF-8: shown with replacement characters, given back unchanged.
+  const std::string entries[] = {"B\xff\xfe-1", "caf\xe9", "\xc3", "XP-100/200 Series",
+                                 "\xe2\x82\xac"};
+  TestClient client;
+  HostListBox* list = nullptr;
+  client.onInit = [&](DialogWindow& window) {
+    list = window.ListBox(kListId);
+    ASSERT_NE(list, nullptr);
+    for (const std::string& entry : entries)
+      list->AddString(entry);
+  };
+  RunTemplate(client, ListTemplate(), [&](DialogWindow&, QWidget& widget) {
+    auto* shown = widget.findChild<QListWidget*>();
+    ASSERT_NE(shown, nullptr);
+    EXPECT_EQ(shown->item(1)->text(), QString::fromUtf8("caf\xe9"));
+    EXPECT_EQ(shown->item(4)->text(), QString(QChar(0x20AC)));
+    ASSERT_EQ(list->Count(), 5);
+    for (std::int32_t index = 0; index < 5; ++index) {
+      SCOPED_TRACE(index);
+      EXPECT_EQ(list->GetText(index), entries[index]);
+    }
+  });
+}
+
 TEST(QtTemplateDialog, ButtonsLeaveTheOutcomeToTheClient) {
   CommandClient client;
   client.onInit = [](DialogWindow& window) {
