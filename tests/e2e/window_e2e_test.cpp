@@ -10,7 +10,7 @@
 #include <string_view>
 #include <vector>
 
-#include "e2e/end_to_end.h"
+#include "e2e/window_run.h"
 #include "fixtures/usage_journal.h"
 
 namespace orlix::e2e {
@@ -19,31 +19,11 @@ namespace {
 using ::testing::ElementsAre;
 using ::testing::StartsWith;
 
-class EndToEndWindow : public EndToEnd {
+class EndToEndWindow : public EndToEndWindowRun {
  protected:
-  // Starts the launcher and waits for its window, with the pointer on the
-  // panel, away from every button, and the keyboard on the window.
-  std::optional<WindowId> Start(const Arguments& arguments = {}) {
-    run_ = launcher_.Start(display(), arguments);
-    const std::optional<WindowId> window = run_->WaitForWindow();
-    if (window)
-      Point(*window, kPanel);
-    return window;
-  }
-
-  void Point(const WindowId& window, ClientPoint at) const {
-    EXPECT_TRUE(display().MovePointer(window, at.x, at.y));
-    EXPECT_TRUE(display().Focus(window));
-  }
-
-  void Close(const WindowId& window) { EXPECT_EQ(run_->Close(window), 0) << run_->Log(); }
-
   [[nodiscard]] std::string Manual(std::string_view key, std::string_view category) const {
     return launcher_.ManualPath(key, category);
   }
-
-  InstalledLauncher launcher_;
-  std::unique_ptr<LauncherRun> run_;
 };
 
 TEST_F(EndToEndWindow, ThePointerHighlightsAButtonAndAClickOpensIt) {
@@ -73,24 +53,14 @@ TEST_F(EndToEndWindow, ArrowKeysMoveTheHighlightWithoutWrappingAndEnterOpensIt) 
   const std::optional<WindowId> window = Start();
   ASSERT_TRUE(window) << run_->Log();
 
-  struct Step {
-    std::vector<std::string> keys;
-    std::string_view opened;
-  };
-  const Step steps[] = {
-      {{"Return"}, "opeg"},
-      {{"Down", "Return"}, "useg"},
-      // The second Down is on the last button.
-      {{"Down", "Down", "Return"}, "netg"},
-      {{"Up", "Return"}, "useg"},
-      {{"Up", "Up", "Return"}, "opeg"},
-  };
-  std::size_t n = 0;
-  for (const Step& step : steps) {
-    SCOPED_TRACE(testing::PrintToString(step.keys));
-    ASSERT_TRUE(display().Keys(step.keys));
-    EXPECT_EQ(launcher_.Opened(n++), Manual("A", step.opened));
-  }
+  ExpectOpenings("A", {
+                          {{"Return"}, "opeg"},
+                          {{"Down", "Return"}, "useg"},
+                          // The second Down is on the last button.
+                          {{"Down", "Down", "Return"}, "netg"},
+                          {{"Up", "Return"}, "useg"},
+                          {{"Up", "Up", "Return"}, "opeg"},
+                      });
   Close(*window);
 }
 

@@ -166,12 +166,12 @@ void SendKey(QWidget& receiver, int key, Qt::KeyboardModifiers modifiers = Qt::N
   QApplication::sendEvent(&receiver, &release);
 }
 
-void ClickAt(QWidget& receiver, QPoint at) {
+void ClickAt(QWidget& receiver, QPoint at, Qt::KeyboardModifiers modifiers = Qt::NoModifier) {
   QMouseEvent press(QEvent::MouseButtonPress, QPointF(at), QPointF(receiver.mapToGlobal(at)),
-                    Qt::LeftButton, Qt::LeftButton, Qt::NoModifier);
+                    Qt::LeftButton, Qt::LeftButton, modifiers);
   QApplication::sendEvent(&receiver, &press);
   QMouseEvent release(QEvent::MouseButtonRelease, QPointF(at), QPointF(receiver.mapToGlobal(at)),
-                      Qt::LeftButton, Qt::NoButton, Qt::NoModifier);
+                      Qt::LeftButton, Qt::NoButton, modifiers);
   QApplication::sendEvent(&receiver, &release);
 }
 
@@ -255,6 +255,92 @@ TEST(QtTemplateDialog, ListBoxKeepsTheOrderOfAddingAndSelectsOneEntry) {
     EXPECT_EQ(list->GetCurSel(), 1);
     SendKey(*shown, Qt::Key_Up);
     EXPECT_EQ(list->GetCurSel(), 0);
+  });
+}
+
+TEST(QtTemplateDialog, ListBoxKeepsItsSelectionUnderClicksAndKeysThatWouldEmptyIt) {
+  struct Case {
+    const char* name;
+    std::function<void(QListWidget&)> act;
+    std::int32_t selected;
+  };
+  const auto below = [](QListWidget& shown) {
+    const QRect last = shown.visualItemRect(shown.item(shown.count() - 1));
+    return QPoint(last.center().x(), last.bottom() + 2 * last.height());
+  };
+  const auto centre = [](QListWidget& shown, int row) {
+    return shown.visualItemRect(shown.item(row)).center();
+  };
+  const Case cases[] = {
+      {"click below the last entry",
+       [&](QListWidget& shown) { ClickAt(*shown.viewport(), below(shown)); }, 1},
+      {"Ctrl+click below the last entry",
+       [&](QListWidget& shown) { ClickAt(*shown.viewport(), below(shown), Qt::ControlModifier); },
+       1},
+      {"Ctrl+click on the selected entry",
+       [&](QListWidget& shown) {
+         ClickAt(*shown.viewport(), centre(shown, 1), Qt::ControlModifier);
+       },
+       1},
+      {"Ctrl+Space on the selected entry",
+       [](QListWidget& shown) {
+         QKeyEvent press(QEvent::KeyPress, Qt::Key_Space, Qt::ControlModifier, QStringLiteral(" "));
+         QApplication::sendEvent(&shown, &press);
+       },
+       1},
+      // Another entry is still chosen by a click, also with Ctrl, and by the keys.
+      {"Ctrl+click on another entry",
+       [&](QListWidget& shown) {
+         ClickAt(*shown.viewport(), centre(shown, 0), Qt::ControlModifier);
+       },
+       0},
+      {"Down", [](QListWidget& shown) { SendKey(shown, Qt::Key_Down); }, 2},
+      {"End", [](QListWidget& shown) { SendKey(shown, Qt::Key_End); }, 2},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    TestClient client;
+    HostListBox* list = nullptr;
+    client.onInit = [&](DialogWindow& window) {
+      list = window.ListBox(kListId);
+      ASSERT_NE(list, nullptr);
+      for (const char* entry : {"A", "B", "C"})
+        list->AddString(entry);
+      list->SetCurSel(1);
+    };
+    RunTemplate(client, ListTemplate(), [&](DialogWindow&, QWidget& widget) {
+      auto* shown = widget.findChild<QListWidget*>();
+      ASSERT_NE(shown, nullptr);
+      ASSERT_EQ(list->GetCurSel(), 1);
+      c.act(*shown);
+      EXPECT_EQ(list->GetCurSel(), c.selected);
+      EXPECT_EQ(shown->selectedItems().size(), 1);
+    });
+  }
+}
+
+TEST(QtTemplateDialog, ListBoxGivesBackTheBytesOfEachEntry) {
+  // Not UTF-8: shown with replacement characters, given back unchanged.
+  const std::string entries[] = {"B\xff\xfe-1", "caf\xe9", "\xc3", "XP-100/200 Series",
+                                 "\xe2\x82\xac"};
+  TestClient client;
+  HostListBox* list = nullptr;
+  client.onInit = [&](DialogWindow& window) {
+    list = window.ListBox(kListId);
+    ASSERT_NE(list, nullptr);
+    for (const std::string& entry : entries)
+      list->AddString(entry);
+  };
+  RunTemplate(client, ListTemplate(), [&](DialogWindow&, QWidget& widget) {
+    auto* shown = widget.findChild<QListWidget*>();
+    ASSERT_NE(shown, nullptr);
+    EXPECT_EQ(shown->item(1)->text(), QString::fromUtf8("caf\xe9"));
+    EXPECT_EQ(shown->item(4)->text(), QString(QChar(0x20AC)));
+    ASSERT_EQ(list->Count(), 5);
+    for (std::int32_t index = 0; index < 5; ++index) {
+      SCOPED_TRACE(index);
+      EXPECT_EQ(list->GetText(index), entries[index]);
+    }
   });
 }
 

@@ -249,6 +249,45 @@ TEST(QtWindow, OffersEveryKeyToTheClientBeforeTheFocusedButton) {
   }
 }
 
+TEST(QtWindow, KeysHeldWithAltAreSystemKeysThatNeitherTheClientNorTheButtonTakes) {
+  struct Case {
+    const char* name;
+    int key;
+    Qt::KeyboardModifiers modifiers;
+    std::vector<std::int32_t> offered;
+  };
+  const Case cases[] = {
+      {"Alt+Return", Qt::Key_Return, Qt::AltModifier, {}},
+      {"Alt+keypad Enter", Qt::Key_Enter, Qt::AltModifier | Qt::KeypadModifier, {}},
+      {"Alt+Space", Qt::Key_Space, Qt::AltModifier, {}},
+      {"Alt+Up", Qt::Key_Up, Qt::AltModifier, {}},
+      {"Alt+Shift+Down", Qt::Key_Down, Qt::AltModifier | Qt::ShiftModifier, {}},
+      {"Alt", Qt::Key_Alt, Qt::AltModifier, {}},
+      {"F10", Qt::Key_F10, Qt::NoModifier, {}},
+      // With Ctrl held too (as AltGr is on Windows) they are ordinary keys.
+      {"Ctrl+Alt+Return", Qt::Key_Return, Qt::AltModifier | Qt::ControlModifier, {13}},
+      {"Ctrl+Down", Qt::Key_Down, Qt::ControlModifier, {40}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    NullDrawer drawer;
+    TestClient client;
+    client.consumesKey = [](std::int32_t) { return false; };
+    std::unique_ptr<HostWindow> button;
+    client.onInit = [&](DialogWindow& window) {
+      button = window.CreateControl(ProductButton(), &drawer);
+    };
+    RunShown(client, kClient, [&](DialogWindow&, QWidget& widget) {
+      auto* target = widget.findChild<QAbstractButton*>();
+      ASSERT_NE(target, nullptr);
+      ASSERT_EQ(widget.focusWidget(), target);
+      SendKey(*target, c.key, c.modifiers);
+    });
+    EXPECT_EQ(client.keys, c.offered);
+    EXPECT_EQ(client.commands, std::vector<std::int32_t>{});
+  }
+}
+
 TEST(QtWindow, WindowMenuItemsRunThroughTheContextMenu) {
   struct Case {
     const char* name;

@@ -74,6 +74,15 @@ std::int32_t VirtualKeyOf(int key) {
   }
 }
 
+// Windows gives these as system keys, which never reach the key-down
+// handling of a dialog nor its controls: F10, Alt itself and any key with
+// Alt held, unless Ctrl is held too (as AltGr is).
+bool IsSystemKey(const QKeyEvent& key) {
+  const Qt::KeyboardModifiers modifiers = key.modifiers();
+  return key.key() == Qt::Key_F10 || key.key() == Qt::Key_Alt ||
+         ((modifiers & Qt::AltModifier) != 0 && (modifiers & Qt::ControlModifier) == 0);
+}
+
 }  // namespace
 
 bool QtDialogWindow::KeyFilter::eventFilter(QObject* watched, QEvent* event) {
@@ -91,6 +100,11 @@ bool QtDialogWindow::FilterKeyPress(QObject* watched, QKeyEvent* key) {
   if (key->key() == Qt::Key_F10 && (key->modifiers() & Qt::ShiftModifier) != 0) {
     ShowContextMenu(first->mapToGlobal(first->rect().center()));
     return true;
+  }
+  if (IsSystemKey(*key)) {
+    // Qt's controls would take Alt+Space or Alt+Return as the plain key and
+    // press a button. Alt alone and F10 go on: Qt does nothing with them.
+    return key->key() != Qt::Key_Alt && key->key() != Qt::Key_F10;
   }
   return client_.PreTranslateKeyDown(VirtualKeyOf(key->key()));
 }

@@ -251,8 +251,16 @@ QtListBoxItem::QtListBoxItem(QWidget& dialog, QtControlParent& parent, const Con
   StartItem(spec);
 }
 
+namespace {
+
+// An entry's own bytes: its shown text replaces what is not UTF-8.
+constexpr int kEntryBytesRole = Qt::UserRole;
+
+}  // namespace
+
 std::int32_t QtListBoxItem::AddString(std::string_view text) {
-  addItem(ToQString(text));
+  auto* entry = new QListWidgetItem(ToQString(text), this);
+  entry->setData(kEntryBytesRole, QByteArray(text.data(), static_cast<qsizetype>(text.size())));
   return count() - 1;
 }
 
@@ -262,7 +270,8 @@ std::int32_t QtListBoxItem::Count() const {
 
 std::string QtListBoxItem::GetText(std::int32_t index) const {
   const QListWidgetItem* entry = index >= 0 && index < count() ? item(index) : nullptr;
-  return entry != nullptr ? entry->text().toStdString() : std::string();
+  return entry != nullptr ? entry->data(kEntryBytesRole).toByteArray().toStdString()
+                          : std::string();
 }
 
 void QtListBoxItem::SetCurSel(std::int32_t index) {
@@ -278,6 +287,17 @@ void QtListBoxItem::SetCurSel(std::int32_t index) {
 std::int32_t QtListBoxItem::GetCurSel() const {
   const QModelIndexList selected = selectionModel()->selectedIndexes();
   return selected.isEmpty() ? -1 : selected.front().row();
+}
+
+QItemSelectionModel::SelectionFlags QtListBoxItem::selectionCommand(const QModelIndex& index,
+                                                                    const QEvent* event) const {
+  // A single-selection list box keeps its entry: a click beside the
+  // entries, or with Ctrl on the selected one, leaves it selected.
+  const QItemSelectionModel::SelectionFlags command = QListWidget::selectionCommand(index, event);
+  if (!index.isValid() || command.testFlag(QItemSelectionModel::Deselect) ||
+      command.testFlag(QItemSelectionModel::Toggle))
+    return QItemSelectionModel::NoUpdate;
+  return command;
 }
 
 // The dialog's own part of a template: its font, size and items.

@@ -124,6 +124,10 @@ class QtListBoxItem final : public QListWidget, public QtTemplateItem, public Ho
   [[nodiscard]] std::string GetText(std::int32_t index) const override;
   void SetCurSel(std::int32_t index) override;
   [[nodiscard]] std::int32_t GetCurSel() const override;
+
+ protected:
+  [[nodiscard]] QItemSelectionModel::SelectionFlags selectionCommand(
+      const QModelIndex& index, const QEvent* event) const override;
 };
 
 }  // namespace orlix
