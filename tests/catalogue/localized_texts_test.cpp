@@ -113,6 +113,19 @@ TEST_F(LocalizedTextsTest, TakesEachTextFromTheFirstMatchingElementsOfTheXmlFile
   EXPECT_EQ(Load("fr"), lower);
 }
 
+TEST_F(LocalizedTextsTest, TextsThatInternalEntitiesBringCountInTheirPlace) {
+  machine_.AddProgramFile(
+      "LOCALIZE.XML",
+      "<?xml version=\"1.0\"?>\n"
+      "<!DOCTYPE Texts [<!ENTITY title \"<STR2><FR>Manuels</FR></STR2>\">\n"
+      "<!ENTITY fr \"<FR xml:space='preserve'> Guide </FR>\">]>\n"
+      "<Texts>&title;<STR2><FR>later</FR></STR2><STR5>&fr;<FR>later</FR></STR5></Texts>\n");
+  Texts expected = Defaults();
+  expected[2] = "Manuels";
+  expected[5] = " Guide ";
+  EXPECT_EQ(Load("FR"), expected);
+}
+
 class LocalizedLibraryTest : public test::PeFixtureTest {
  protected:
   void InstallLibrary(std::string_view bytes) { machine_.AddProgramFile("LOCALIZE.DLL", bytes); }
