@@ -253,5 +253,33 @@ TEST_F(LocalizedLibraryTest, ALibraryThatCannotBeLoadedFallsBackToTheXmlFile) {
   }
 }
 
+// A block present in several languages is taken in the language of the
+// user's locale, whatever language code the launcher settled on.
+TEST_F(LocalizedLibraryTest, TakesEachBlockInTheLanguageOfTheUsersLocale) {
+  struct Row {
+    LocaleVariables variables;
+    std::string en, fr, de, nl;  // the first text of the blocks 2000 to 5000
+  };
+  const std::vector<Row> rows = {
+      {{"", "", "de_AT.UTF-8"}, "German", "Neutral", "German (Austria)", "German"},
+      {{"", "", "ja_JP.UTF-8"}, "Japanese", "Neutral", "Japanese", "Neutral"},
+      {{"", "de_AT.UTF-8", "ja_JP.UTF-8"}, "German", "Neutral", "German (Austria)", "German"},
+      {{"", "", "en_US.UTF-8"}, "German", "English", "Neutral", "English"},
+      {{"", "", ""}, "German", "English", "Neutral", "English"},  // C: English (United States)
+      {{"", "", "fr_FR.UTF-8"}, "German", "Neutral", "Neutral", "Neutral"},
+  };
+  const std::string library = Fixture("languages");
+  for (const Row& row : rows) {
+    SCOPED_TRACE(row.variables.lang + " " + row.variables.lcMessages);
+    test::FakeMachine machine;
+    machine.options().locale = row.variables;
+    machine.AddProgramFile("LOCALIZE.DLL", library);
+    EXPECT_EQ(LoadLocalizedTexts(machine.services(), "EN")[0], row.en);
+    EXPECT_EQ(LoadLocalizedTexts(machine.services(), "FR")[0], row.fr);
+    EXPECT_EQ(LoadLocalizedTexts(machine.services(), "DE")[0], row.de);
+    EXPECT_EQ(LoadLocalizedTexts(machine.services(), "NL")[0], row.nl);
+  }
+}
+
 }  // namespace
 }  // namespace orlix
