@@ -8,6 +8,7 @@
 #include "common/text.h"
 #include "platform/file_system.h"
 #include "platform/paths.h"
+#include "platform/user_locale.h"
 #include "platform/xml_document.h"
 
 namespace orlix {
@@ -27,7 +28,10 @@ std::optional<PeStringTable> LoadLibraryTable(const Services& services, const st
       services.files.ReadFile(path, kLibraryByteLimit + 1, Links::Follow);
   if (!bytes || bytes->size() > kLibraryByteLimit)
     return std::nullopt;
-  return PeStringTable::Parse(*bytes);
+  // The resource loader picks each block's language by the user's interface
+  // language (GetUserDefaultLangID), not by the launcher's language code.
+  const auto userLanguage = static_cast<std::uint16_t>(services.locale.DefaultLcid() & 0xFFFFu);
+  return PeStringTable::Parse(*bytes, userLanguage);
 }
 
 std::vector<std::string> DefaultTexts() {

@@ -1,6 +1,7 @@
 #include "catalogue/pe_string_table.h"
 
 #include <algorithm>
+#include <array>
 #include <vector>
 
 namespace orlix {
@@ -27,6 +28,10 @@ constexpr std::uint32_t kStringType = 6;  // RT_STRING
 // directory, not to a data entry.
 constexpr std::uint32_t kHighBit = 0x80000000u;
 constexpr std::size_t kStringsPerBlock = 16;
+// A language identifier's low ten bits name the primary language; 0 is
+// LANG_NEUTRAL with SUBLANG_NEUTRAL.
+constexpr std::uint16_t kPrimaryLanguageMask = 0x03FF;
+constexpr std::uint16_t kNeutralLanguage = 0;
 // Block n holds the ids 16 (n - 1) to 16 (n - 1) + 15, so 4096 blocks hold
 // every id a string can have.
 constexpr std::uint32_t kLastBlock = 4096;
@@ -155,8 +160,13 @@ std::optional<Region> MapAddress(const std::vector<Section>& sections, std::uint
 class PeStringTable::Walker {
  public:
   Walker(const Bytes& file, const std::vector<Section>& sections, Region resources,
-         std::map<std::uint16_t, Location>& strings)
-      : file_(file), sections_(sections), resources_(resources), strings_(strings) {}
+         std::uint16_t userLanguage, std::map<std::uint16_t, Location>& strings)
+      : file_(file),
+        sections_(sections),
+        resources_(resources),
+        preferred_{userLanguage, static_cast<std::uint16_t>(userLanguage & kPrimaryLanguageMask),
+                   kNeutralLanguage},
+        strings_(strings) {}
 
   [[nodiscard]] bool Walk() {
     const std::optional<Directory> types = OpenDirectory(0);
@@ -231,26 +241,29 @@ class PeStringTable::Walker {
     return Entry{file_.U32(at), file_.U32(at + 4)};
   }
 
-  // The target of the neutral language (0) when the block has it, else of
-  // its first numbered language, else none; false when the directory is
-  // damaged.
+  // The target of the best of the preferred languages that the block has,
+  // else of its first numbered language, else none; false when the directory
+  // is damaged. Of duplicates, the first counts.
   [[nodiscard]] bool ChooseLanguage(std::uint32_t blockTarget,
                                     std::optional<std::uint32_t>& chosen) {
     const std::optional<Directory> languages = OpenSubdirectory(blockTarget);
     if (!languages)
       return false;
+    std::size_t chosenRank = preferred_.size();
     for (std::size_t i = 0; i < languages->count; ++i) {
       const std::optional<Entry> language = ReadEntry(*languages, i);
       if (!language)
         return false;
       if ((language->name & kHighBit) != 0)
         continue;
-      if (language->name == 0) {
+      const auto rank = static_cast<std::size_t>(
+          std::find(preferred_.begin(), preferred_.end(), language->name) - preferred_.begin());
+      if (!chosen || rank < chosenRank) {
         chosen = language->target;
-        return true;
+        chosenRank = rank;
       }
-      if (!chosen)
-        chosen = language->target;
+      if (chosenRank == 0)
+        return true;
     }
     return true;
   }
@@ -286,11 +299,14 @@ class PeStringTable::Walker {
   const Bytes& file_;
   const std::vector<Section>& sections_;
   Region resources_;
+  // The order in which LoadStringW's loader looks for a block's language.
+  std::array<std::uint32_t, 3> preferred_;
   std::map<std::uint16_t, Location>& strings_;
   std::size_t visited_ = 0;
 };
 
-std::optional<PeStringTable> PeStringTable::Parse(std::string_view bytes) {
+std::optional<PeStringTable> PeStringTable::Parse(std::string_view bytes,
+                                                  std::uint16_t userLanguage) {
   const Bytes file(bytes);
   const std::optional<ImageLayout> layout = ReadLayout(file);
   if (!layout)
@@ -301,7 +317,7 @@ std::optional<PeStringTable> PeStringTable::Parse(std::string_view bytes) {
   const std::optional<Region> resources = MapAddress(layout->sections, layout->resourceAddress);
   if (!resources)
     return std::nullopt;
-  Walker walker(file, layout->sections, *resources, table.strings_);
+  Walker walker(file, layout->sections, *resources, userLanguage, table.strings_);
   if (!walker.Walk())
     return std::nullopt;
   if (!table.strings_.empty())

@@ -21,8 +21,13 @@ class PeStringTable {
   // Nothing when the bytes are no sound PE image or its string tables are
   // damaged: such a file counts as a library that can't be loaded. A sound
   // image without resources is a loadable library whose strings are all
-  // missing.
-  [[nodiscard]] static std::optional<PeStringTable> Parse(std::string_view bytes);
+  // missing. Each block of 16 strings is taken in the language the resource
+  // loader would pick for a user interface in `userLanguage` (a Windows
+  // language identifier; 0 when the language is unknown): that language,
+  // else its primary language with the neutral sublanguage, else the neutral
+  // language, else the first language the block holds.
+  [[nodiscard]] static std::optional<PeStringTable> Parse(std::string_view bytes,
+                                                          std::uint16_t userLanguage = 0);
 
   // String `id` as LoadStringW copies it into a buffer of `bufferChars`
   // UTF-16 code units: at most bufferChars - 1 of them, embedded NULs kept;

@@ -11,12 +11,14 @@ class XmlElement {
  public:
   virtual ~XmlElement() = default;
 
-  // The first element below this one (at any depth, in document order) whose
-  // name equals `name` exactly; null when there is none.
+  // The first element below this one (at any depth, in document order, the
+  // content of internal entities in place of their references) whose name
+  // equals `name` exactly; null when there is none.
   [[nodiscard]] virtual const XmlElement* FirstDescendant(std::string_view name) const = 0;
 
-  // The character data of the element and everything inside it, with the
-  // surrounding white space trimmed.
+  // The character data of the element and everything inside it, as the
+  // Windows DOM gives it: the white space around it trimmed, except where
+  // xml:space="preserve" applies or it lies in a CDATA section.
   [[nodiscard]] virtual std::string Text() const = 0;
 };
 

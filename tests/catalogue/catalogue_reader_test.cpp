@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <span>
+
 #include "catalogue/folders.h"
 #include "fixtures/fake_machine.h"
 
@@ -22,6 +24,21 @@ class CatalogueReaderTest : public ::testing::Test {
   }
   std::string CataloguePathOf(std::string_view category, std::string_view language = "EN") {
     return machine_.CategoryFolder("P", category, language) + "/MANUINFO.XML";
+  }
+
+  struct ValueCase {
+    const char* name;
+    std::string xml;  // after `prolog`
+    std::string expected;
+  };
+  // Writes each catalogue in turn and reads its "FileName".
+  void ExpectFileNames(std::span<const ValueCase> cases, std::string_view prolog = "") {
+    for (const ValueCase& c : cases) {
+      SCOPED_TRACE(c.name);
+      machine_.AddCatalogue("P", "opeg", "EN", std::string(prolog) + c.xml);
+      EXPECT_EQ(ReadCatalogueValue(machine_.services(), "FileName", CataloguePathOf("opeg")),
+                c.expected);
+    }
   }
 
   FakeMachine machine_;
@@ -88,12 +105,7 @@ TEST_F(CatalogueReaderTest, NoFallbackToAnotherLanguage) {
 }
 
 TEST_F(CatalogueReaderTest, ValuesByElementName) {
-  struct Case {
-    const char* name;
-    std::string xml;
-    std::string expected;
-  };
-  const Case cases[] = {
+  const ValueCase cases[] = {
       {"nested two levels", "<r><a><b><FileName>deep.pdf</FileName></b></a></r>", "deep.pdf"},
       {"first in document order",
        "<r><x><FileName>one.pdf</FileName></x><FileName>two.pdf</FileName></r>", "one.pdf"},
@@ -111,14 +123,67 @@ TEST_F(CatalogueReaderTest, ValuesByElementName) {
       {"empty file", "", ""},
       {"prefixed name as written", "<r xmlns:m=\"urn:m\"><m:FileName>m.pdf</m:FileName></r>", ""},
   };
-  for (const Case& c : cases) {
-    SCOPED_TRACE(c.name);
-    machine_.AddCatalogue("P", "opeg", "EN", c.xml);
-    EXPECT_EQ(ReadCatalogueValue(machine_.services(), "FileName", CataloguePathOf("opeg")),
-              c.expected);
-  }
+  ExpectFileNames(cases);
   EXPECT_EQ(ReadCatalogueValue(machine_.services(), "m:FileName", CataloguePathOf("opeg")),
             "m.pdf");
+}
+
+// The text as the DOM gives it: white space around it trimmed, except where
+// xml:space asks to keep it or it belongs to a CDATA section.
+TEST_F(CatalogueReaderTest, TextKeepsTheBlanksThatTheDocumentAsksToKeep) {
+  const ValueCase cases[] = {
+      {"preserve on the element", "<r><FileName xml:space=\"preserve\"> a.pdf\t</FileName></r>",
+       " a.pdf\t"},
+      {"preserve on an ancestor",
+       "<r xml:space=\"preserve\"><x><FileName>\n a.pdf </FileName></x></r>", "\n a.pdf "},
+      {"default again below preserve",
+       "<r xml:space=\"preserve\"><FileName xml:space=\"default\"> a.pdf </FileName></r>", "a.pdf"},
+      {"preserve on a sibling only",
+       "<r><x xml:space=\"preserve\"/><FileName> a.pdf </FileName></r>", "a.pdf"},
+      {"blank only, preserved", "<r><FileName xml:space=\"preserve\">   </FileName></r>", "   "},
+      {"CDATA kept whole", "<r><FileName><![CDATA[ a.pdf ]]></FileName></r>", " a.pdf "},
+      {"text around CDATA trimmed", "<r><FileName>\n  <![CDATA[ a.pdf ]]>\n</FileName></r>",
+       " a.pdf "},
+      {"CDATA inside text", "<r><FileName> x<![CDATA[ y ]]>z </FileName></r>", "x y z"},
+      {"CDATA in a child element", "<r><FileName> <i><![CDATA[ b ]]></i> </FileName></r>", " b "},
+      {"blank only", "<r><FileName> \n\t </FileName></r>", ""},
+      {"inner blanks stay", "<r><FileName> a <i> b </i> c </FileName></r>", "a  b  c"},
+      {"comments are no text", "<r><FileName> <!-- c --> a.pdf <!-- c --> </FileName></r>",
+       "a.pdf"},
+  };
+  ExpectFileNames(cases);
+}
+
+// Elements that an internal entity of the document's own DTD brings count
+// like any other, in the place of the reference.
+TEST_F(CatalogueReaderTest, ElementsFromInternalEntitiesAreFoundInDocumentOrder) {
+  const std::string dtd =
+      "<!DOCTYPE r [<!ENTITY f \"<FileName>entity.pdf</FileName>\">"
+      "<!ENTITY nested \"<a>&f;</a>\">"
+      "<!ENTITY blank \"<FileName xml:space='preserve'> e.pdf </FileName>\">"
+      "<!ENTITY cdata \"<![CDATA[ c.pdf ]]>\">"
+      "<!ENTITY word \"name\">]>";
+  const ValueCase cases[] = {
+      {"directly below the root", "<r>&f;</r>", "entity.pdf"},
+      {"inside another element", "<r><x><y>&f;</y></x></r>", "entity.pdf"},
+      {"through a nested entity", "<r>&nested;</r>", "entity.pdf"},
+      {"before a later element", "<r>&f;<FileName>later.pdf</FileName></r>", "entity.pdf"},
+      {"after an earlier element", "<r><FileName>first.pdf</FileName>&f;</r>", "first.pdf"},
+      {"earlier element after a reference", "<r><x>&word;</x><FileName>plain.pdf</FileName>&f;</r>",
+       "plain.pdf"},
+      {"preserved blanks", "<r>&blank;</r>", " e.pdf "},
+      {"CDATA through a reference", "<r><FileName>\n&cdata;\n</FileName></r>", " c.pdf "},
+      {"text through a reference", "<r><FileName> my &word;.pdf </FileName></r>", "my name.pdf"},
+  };
+  ExpectFileNames(cases, dtd);
+
+  // A whole catalogue through one reference is complete.
+  machine_.AddCatalogue("P", "opeg", "EN",
+                        "<!DOCTYPE r [<!ENTITY all \"<DeviceID>XP-1</DeviceID><DriverName/>"
+                        "<ManualType/><Language/><FileName>manual.pdf</FileName>\">]>"
+                        "<r><x>&all;</x></r>");
+  EXPECT_TRUE(IsCompleteCatalogue(machine_.services(), CataloguePathOf("opeg")));
+  EXPECT_EQ(ReadCatalogueValue(machine_.services(), "DeviceID", CataloguePathOf("opeg")), "XP-1");
 }
 
 TEST_F(CatalogueReaderTest, ExternalEntityNamingALocalFileIsNeverRead) {
@@ -157,6 +222,30 @@ TEST_F(CatalogueReaderTest, EntityExpansionBombIsRefused) {
   machine_.AddCatalogue("P", "opeg", "EN", xml);
   EXPECT_EQ(ReadCatalogueValue(machine_.services(), "DeviceID", CataloguePathOf("opeg")), "");
   EXPECT_FALSE(IsCompleteCatalogue(machine_.services(), CataloguePathOf("opeg")));
+}
+
+// The parser checks each reference to an entity on its own, so a small file
+// can expand to gigabytes by referring to one entity very often. Such a
+// document reads as empty instead of filling the memory or the afternoon.
+TEST_F(CatalogueReaderTest, ManyReferencesToALargeEntityReadAsEmpty) {
+  const auto repeat = [](std::string_view part, int times) {
+    std::string whole;
+    for (int i = 0; i < times; ++i)
+      whole += part;
+    return whole;
+  };
+  const std::string text = "<!DOCTYPE r [<!ENTITY x \"" + repeat("x", 20000) + "\">]><r>" +
+                           "<DeviceID>" + repeat("&x;", 1000) + "</DeviceID>" +
+                           "<FileName>&x;</FileName></r>";
+  machine_.AddCatalogue("P", "opeg", "EN", text);
+  EXPECT_EQ(ReadCatalogueValue(machine_.services(), "DeviceID", CataloguePathOf("opeg")), "");
+  EXPECT_EQ(ReadCatalogueValue(machine_.services(), "FileName", CataloguePathOf("opeg")),
+            repeat("x", 20000));
+
+  const std::string elements = "<!DOCTYPE r [<!ENTITY e \"" + repeat("<a/>", 5000) + "\">]><r>" +
+                               repeat("&e;", 4000) + "<FileName>late.pdf</FileName></r>";
+  machine_.AddCatalogue("P", "opeg", "EN", elements);
+  EXPECT_EQ(ReadCatalogueValue(machine_.services(), "FileName", CataloguePathOf("opeg")), "");
 }
 
 TEST_F(CatalogueReaderTest, LegacyAndUtf16EncodingsAreDecoded) {

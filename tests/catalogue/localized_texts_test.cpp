@@ -113,6 +113,19 @@ TEST_F(LocalizedTextsTest, TakesEachTextFromTheFirstMatchingElementsOfTheXmlFile
   EXPECT_EQ(Load("fr"), lower);
 }
 
+TEST_F(LocalizedTextsTest, TextsThatInternalEntitiesBringCountInTheirPlace) {
+  machine_.AddProgramFile(
+      "LOCALIZE.XML",
+      "<?xml version=\"1.0\"?>\n"
+      "<!DOCTYPE Texts [<!ENTITY title \"<STR2><FR>Manuels</FR></STR2>\">\n"
+      "<!ENTITY fr \"<FR xml:space='preserve'> Guide </FR>\">]>\n"
+      "<Texts>&title;<STR2><FR>later</FR></STR2><STR5>&fr;<FR>later</FR></STR5></Texts>\n");
+  Texts expected = Defaults();
+  expected[2] = "Manuels";
+  expected[5] = " Guide ";
+  EXPECT_EQ(Load("FR"), expected);
+}
+
 class LocalizedLibraryTest : public test::PeFixtureTest {
  protected:
   void InstallLibrary(std::string_view bytes) { machine_.AddProgramFile("LOCALIZE.DLL", bytes); }
@@ -237,6 +250,34 @@ TEST_F(LocalizedLibraryTest, ALibraryThatCannotBeLoadedFallsBackToTheXmlFile) {
     expected[2] = "XML title";
     expected[5] = "Guide";
     EXPECT_EQ(LoadLocalizedTexts(machine.services(), "EN"), expected);
+  }
+}
+
+// A block present in several languages is taken in the language of the
+// user's locale, whatever language code the launcher settled on.
+TEST_F(LocalizedLibraryTest, TakesEachBlockInTheLanguageOfTheUsersLocale) {
+  struct Row {
+    LocaleVariables variables;
+    std::string en, fr, de, nl;  // the first text of the blocks 2000 to 5000
+  };
+  const std::vector<Row> rows = {
+      {{"", "", "de_AT.UTF-8"}, "German", "Neutral", "German (Austria)", "German"},
+      {{"", "", "ja_JP.UTF-8"}, "Japanese", "Neutral", "Japanese", "Neutral"},
+      {{"", "de_AT.UTF-8", "ja_JP.UTF-8"}, "German", "Neutral", "German (Austria)", "German"},
+      {{"", "", "en_US.UTF-8"}, "German", "English", "Neutral", "English"},
+      {{"", "", ""}, "German", "English", "Neutral", "English"},  // C: English (United States)
+      {{"", "", "fr_FR.UTF-8"}, "German", "Neutral", "Neutral", "Neutral"},
+  };
+  const std::string library = Fixture("languages");
+  for (const Row& row : rows) {
+    SCOPED_TRACE(row.variables.lang + " " + row.variables.lcMessages);
+    test::FakeMachine machine;
+    machine.options().locale = row.variables;
+    machine.AddProgramFile("LOCALIZE.DLL", library);
+    EXPECT_EQ(LoadLocalizedTexts(machine.services(), "EN")[0], row.en);
+    EXPECT_EQ(LoadLocalizedTexts(machine.services(), "FR")[0], row.fr);
+    EXPECT_EQ(LoadLocalizedTexts(machine.services(), "DE")[0], row.de);
+    EXPECT_EQ(LoadLocalizedTexts(machine.services(), "NL")[0], row.nl);
   }
 }
 

@@ -98,6 +98,37 @@ TEST_F(PeStringTableTest, PrefersTheNeutralLanguageElseTakesTheFirst) {
   EXPECT_EQ(table->Load(3000), u"Neutral");
 }
 
+// LoadStringW takes each block in the user's interface language, else in
+// that language without its sublanguage, else in the neutral language, else
+// in the first language the block holds.
+TEST_F(PeStringTableTest, ChoosesEachBlockByTheUsersLanguage) {
+  struct Row {
+    std::uint16_t language;
+    std::u16string block2000, block3000, block4000, block5000;
+  };
+  const std::vector<Row> rows = {
+      {0x0C07, u"German", u"Neutral", u"German (Austria)", u"German"},
+      {0x0407, u"German", u"Neutral", u"German (Germany)", u"German"},
+      {0x0807, u"German", u"Neutral", u"German", u"German"},  // Swiss: no block of its own
+      {0x0007, u"German", u"Neutral", u"German", u"German"},
+      {0x0411, u"Japanese", u"Neutral", u"Japanese", u"Neutral"},
+      {0x0409, u"German", u"English", u"Neutral", u"English"},
+      {0x0809, u"German", u"Neutral", u"Neutral", u"Neutral"},
+      {0x040C, u"German", u"Neutral", u"Neutral", u"Neutral"},
+      {0x0000, u"German", u"Neutral", u"Neutral", u"Neutral"},  // language unknown
+  };
+  const std::string bytes = Fixture("languages");
+  for (const Row& row : rows) {
+    SCOPED_TRACE(testing::Message() << "language 0x" << std::hex << row.language);
+    const std::optional<PeStringTable> table = PeStringTable::Parse(bytes, row.language);
+    ASSERT_TRUE(table.has_value());
+    EXPECT_EQ(table->Load(2000), row.block2000);
+    EXPECT_EQ(table->Load(3000), row.block3000);
+    EXPECT_EQ(table->Load(4000), row.block4000);
+    EXPECT_EQ(table->Load(5000), row.block5000);
+  }
+}
+
 TEST_F(PeStringTableTest, AnImageWithoutResourcesHasOnlyMissingStrings) {
   const std::optional<PeStringTable> table = PeStringTable::Parse(Fixture("no_resources"));
   ASSERT_TRUE(table.has_value());

@@ -116,6 +116,28 @@ TEST(IcuLocale, WindowsIdentifiersThroughIcu) {
       {"de_AT", 0x0C07},
       {"ga_IE", 0x083C},
       {"kk_KZ", 0x043F},
+      // Without a script the locale's likely script decides, as for glibc:
+      // ICU's own table names Cyrillic Uzbek for "uz_UZ".
+      {"uz_UZ", 0x0443},
+      {"uz_UZ.UTF-8@cyrillic", 0x0843},
+      {"uz_UZ@latin", 0x0443},
+      {"uz", 0x0443},
+      // Other languages written in several scripts keep their identifiers.
+      {"zh_CN", 0x0804},
+      {"zh_HK", 0x0C04},
+      {"zh_MO", 0x1404},
+      {"sr_BA", 0x1C1A},
+      {"sr_ME", 0x2C1A},
+      {"sr_RS@cyrillic", 0x281A},
+      {"az_AZ", 0x042C},
+      {"bs_BA", 0x141A},
+      {"pa_IN", 0x0446},
+      {"pa_PK", 0x0846},
+      {"mn_MN", 0x0450},
+      {"mn_CN", 0x0850},
+      {"sd_PK", 0x0859},
+      {"ms_MY", 0x043E},
+      {"tg_TJ", 0x0428},
       {"de_XX", 0x0007},           // unknown territory: the bare language stays
       {"de_DE@cyrillic", 0x0407},  // a script ICU does not pair with German is dropped
       {"en", 0x0409},              // bare in ICU, completed to en_US
@@ -164,6 +186,7 @@ TEST(IcuLocale, UserLocaleFromVariables) {
       {{"", "not a locale", "ja_JP.UTF-8"}, 0x0409, 244},
       {{"", "", "sr_RS@latin"}, 0x241A, 271},
       {{"", "", "zh_TW.UTF-8"}, 0x0404, 237},
+      {{"", "", "uz_UZ.UTF-8"}, 0x0443, 247},
       // The territory as written: none, or one the table lacks, gives -1.
       {{"", "", "en"}, 0x0409, -1},
       {{"", "", "de_XX"}, 0x0007, -1},

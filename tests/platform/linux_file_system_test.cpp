@@ -32,10 +32,56 @@ TEST(Pattern, MatchesAsTheWindowsFinderDoes) {
       {"[ab].pdf", "a.pdf", false},
       {"[ab].pdf", "[AB].pdf", true},  // no bracket classes
       {"*a*a*a*a*a*b", std::string(200, 'a'), false},
+      // `?` takes nothing before a period and at the end, and never a period.
+      {"manual?.pdf", "manual.pdf", true},
+      {"manual??.pdf", "manual1.pdf", true},
+      {"manual?.pdf", "manual12.pdf", false},
+      {"a??", "a", true},
+      {"a??", "ab", true},
+      {"a??", "abc", true},
+      {"a??", "abcd", false},
+      {"?", "", true},
+      {"a?b", "a.b", false},
+      {"a?b", "axb", true},
+      {"??.txt", ".txt", true},
+      // A period before a wildcard also matches the end of a name.
+      {"manual.*", "manual", true},
+      {"manual.*", "manual.pdf", true},
+      {"manual.?", "manual", true},
+      {"manual.?", "manual.x", true},
+      {"manual.?", "manual.xy", false},
+      {"manual.?", "manualx", false},
+      {"*.*", "manual", true},
+      {"*.?", "manual", true},
+      {"*.?", "a.b.c", true},
+      {"*.?", "a.bc", false},
+      {"*.pdf", "a.b.pdf", true},
+      {"*.p*", "a.p.x", true},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(std::string(c.pattern) + " ~ " + c.name);
     EXPECT_EQ(MatchesPattern(c.pattern, c.name), c.matches);
+  }
+}
+
+TEST(LinuxFileSystem, WildcardsFindTheEntriesTheWindowsFinderFinds) {
+  TempDir dir;
+  test::WriteFile(dir / "manual.pdf", "");
+  test::WriteFile(dir / "a", "");
+  test::WriteFile(dir / "read.me.txt", "");
+  struct Case {
+    std::string last;
+    bool found;
+  };
+  const Case cases[] = {
+      {"manual?.pdf", true}, {"MANUAL??.PDF", true}, {"a??", true},          {"a?", true},
+      {"?", true},           {"manual?pdf", false},  {"read?me.txt", false}, {"read.me.*", true},
+      {"b??", false},
+  };
+  const LinuxFileSystem files;
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.last);
+    EXPECT_EQ(files.FindFirst(dir / c.last), c.found);
   }
 }
 

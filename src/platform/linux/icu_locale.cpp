@@ -171,13 +171,22 @@ std::uint32_t WindowsLcidFor(const PosixLocale& locale) {
     icuId += '_' + locale.territory;
   }
 
+  const std::string likely = IcuLikelySubtags(icuId);
+  // A locale without a script is written in its likely one, as the C library
+  // reads it: ICU's identifier table alone gives Cyrillic for "uz_UZ", whose
+  // likely script is Latin.
+  if (locale.script.empty() && !likely.empty() && likely != IcuWithoutScript(likely)) {
+    const std::uint32_t withScript = IcuLcid(likely);
+    if (IsSpecificLcid(withScript)) {
+      return withScript;
+    }
+  }
   const std::uint32_t lcid = IcuLcid(icuId);
   if (IsSpecificLcid(lcid)) {
     return lcid;
   }
   // ICU's table knows "en_US" but not "en_Latn_US", and "sr_Cyrl_RS" but not
   // the script-neutral "sr_RS", so the completed form is tried both ways.
-  const std::string likely = IcuLikelySubtags(icuId);
   if (likely.empty()) {
     return lcid;
   }

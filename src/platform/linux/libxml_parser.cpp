@@ -3,9 +3,12 @@
 #include <libxml/parser.h>
 #include <libxml/tree.h>
 
+#include <algorithm>
 #include <deque>
 #include <mutex>
+#include <optional>
 #include <string>
+#include <vector>
 
 #include "common/text.h"
 #include "platform/linux/linux_file_system.h"
@@ -51,31 +54,186 @@ bool NameEquals(const xmlNode* node, std::string_view name) {
          name.substr(prefix.size() + 1) == local;
 }
 
+// The parser checks nesting far below this; a damaged tree must still not
+// make a walk run on.
+constexpr std::size_t kMaxEntityNesting = 64;
+// The parser checks each reference on its own, so a small file can refer to a
+// large entity many thousands of times. Past this many nodes and characters
+// met inside expansions, a walk gives up, as the parser does with a bomb.
+constexpr std::size_t kExpansionBudget = std::size_t{16} << 20;
+
+// The nodes below `top` in document order, each reference to an internal
+// entity of the document's own DTD replaced by the entity's content, as a DOM
+// that expands entities shows them. The parser keeps one copy of the content,
+// owned by the declaration, for all references; the walk remembers the
+// references it went through to come back out. No recursion, so deep nesting
+// can't exhaust the stack.
+class ExpandedWalk {
+ public:
+  explicit ExpandedWalk(const xmlNode* top) : top_(top) { node_ = FirstChild(top); }
+
+  [[nodiscard]] const xmlNode* node() const { return node_; }
+
+  // True once the walk stopped early because the expansions grew too large.
+  [[nodiscard]] bool exhausted() const { return exhausted_; }
+
+  // Counts `units` of work done inside an expansion against the budget.
+  void Spend(std::size_t units) {
+    if (references_.empty())
+      return;
+    spent_ += units;
+    if (spent_ > kExpansionBudget) {
+      exhausted_ = true;
+      node_ = nullptr;
+    }
+  }
+
+  void Next() {
+    Spend(1);
+    if (node_ == nullptr)
+      return;
+    if (const xmlNode* child = FirstChild(node_)) {
+      node_ = child;
+      return;
+    }
+    while (node_ != top_) {
+      if (node_->next != nullptr) {
+        node_ = node_->next;
+        return;
+      }
+      const xmlNode* parent = node_->parent;
+      if (parent != nullptr && parent->type == XML_ENTITY_DECL) {
+        if (references_.empty() || references_.back()->children != parent)
+          break;
+        parent = references_.back();
+        references_.pop_back();
+      }
+      if (parent == nullptr)
+        break;
+      node_ = parent;
+    }
+    node_ = nullptr;
+  }
+
+  // Whether the current node is in the scope of xml:space="preserve", as far
+  // as the walk has seen; `atTop` is the answer for the top itself.
+  [[nodiscard]] bool PreservesSpace(bool atTop) const {
+    std::size_t reference = references_.size();
+    for (const xmlNode* at = node_; at != nullptr && at != top_;) {
+      if (at->type == XML_ELEMENT_NODE) {
+        if (const std::optional<bool> own = OwnSpacePreserve(at))
+          return *own;
+      }
+      const xmlNode* parent = at->parent;
+      if (parent != nullptr && parent->type == XML_ENTITY_DECL)
+        parent = reference > 0 ? references_[--reference] : nullptr;
+      at = parent;
+    }
+    return atTop;
+  }
+
+  // The element's own xml:space, when it has one that counts.
+  [[nodiscard]] static std::optional<bool> OwnSpacePreserve(const xmlNode* element) {
+    const std::unique_ptr<xmlChar, XmlCharFree> space(
+        xmlGetNsProp(element, reinterpret_cast<const xmlChar*>("space"), XML_XML_NAMESPACE));
+    if (!space)
+      return std::nullopt;
+    const std::string_view value(reinterpret_cast<const char*>(space.get()));
+    if (value == "preserve")
+      return true;
+    if (value == "default")
+      return false;
+    return std::nullopt;
+  }
+
+ private:
+  const xmlNode* FirstChild(const xmlNode* node) {
+    if (node->type == XML_ELEMENT_NODE)
+      return node->children;
+    if (node->type != XML_ENTITY_REF_NODE)
+      return nullptr;
+    // Only what the document itself declares is entered; external entities
+    // are never loaded and stay empty.
+    const auto* entity = reinterpret_cast<const xmlEntity*>(node->children);
+    if (entity == nullptr || entity->type != XML_ENTITY_DECL ||
+        entity->etype != XML_INTERNAL_GENERAL_ENTITY || entity->children == nullptr ||
+        references_.size() >= kMaxEntityNesting) {
+      return nullptr;
+    }
+    references_.push_back(node);
+    return entity->children;
+  }
+
+  const xmlNode* top_;
+  const xmlNode* node_ = nullptr;
+  std::vector<const xmlNode*> references_;
+  std::size_t spent_ = 0;
+  bool exhausted_ = false;
+};
+
+bool IsXmlBlank(char c) {
+  return c == ' ' || c == '\t' || c == '\r' || c == '\n';
+}
+
 class LibxmlDocument;
 
 class LibxmlElement final : public XmlElement {
  public:
-  LibxmlElement(const LibxmlDocument& document, xmlNode* node) : document_(document), node_(node) {}
+  LibxmlElement(const LibxmlDocument& document, const xmlNode* node, bool preservesSpace)
+      : document_(document), node_(node), preservesSpace_(preservesSpace) {}
   [[nodiscard]] const XmlElement* FirstDescendant(std::string_view name) const override;
+
+  // As the DOM's text: the white space of text nodes around the whole is
+  // dropped unless xml:space keeps it; CDATA sections are kept whole.
   [[nodiscard]] std::string Text() const override {
-    const std::unique_ptr<xmlChar, XmlCharFree> content(xmlNodeGetContent(node_));
-    if (!content)
+    std::string text;
+    std::size_t keptBegin = std::string::npos;
+    std::size_t keptEnd = 0;
+    ExpandedWalk walk(node_);
+    for (; walk.node() != nullptr; walk.Next()) {
+      const xmlNode* node = walk.node();
+      if ((node->type != XML_TEXT_NODE && node->type != XML_CDATA_SECTION_NODE) ||
+          node->content == nullptr) {
+        continue;
+      }
+      const std::string_view piece(reinterpret_cast<const char*>(node->content));
+      walk.Spend(piece.size());
+      if (walk.exhausted())
+        break;
+      for (std::size_t i = 0; i < piece.size(); ++i) {
+        if (node->type == XML_CDATA_SECTION_NODE || !IsXmlBlank(piece[i])) {
+          keptBegin = std::min(keptBegin, text.size() + i);
+          keptEnd = text.size() + i + 1;
+        }
+      }
+      text.append(piece);
+    }
+    if (walk.exhausted())
       return {};
-    return std::string(TrimAsciiWhitespace(reinterpret_cast<const char*>(content.get())));
+    if (preservesSpace_)
+      return text;
+    if (keptBegin == std::string::npos)
+      return {};
+    return text.substr(keptBegin, keptEnd - keptBegin);
   }
 
  private:
   const LibxmlDocument& document_;
-  xmlNode* node_;
+  const xmlNode* node_;
+  bool preservesSpace_;
 };
 
 class LibxmlDocument final : public XmlDocument {
  public:
   explicit LibxmlDocument(std::unique_ptr<xmlDoc, DocFree> doc)
-      : doc_(std::move(doc)), root_(*this, xmlDocGetRootElement(doc_.get())) {}
+      : doc_(std::move(doc)),
+        root_(*this, xmlDocGetRootElement(doc_.get()),
+              xmlNodeGetSpacePreserve(xmlDocGetRootElement(doc_.get())) == 1) {}
   [[nodiscard]] const XmlElement& Root() const override { return root_; }
 
-  const XmlElement* Wrap(xmlNode* node) const { return &elements_.emplace_back(*this, node); }
+  const XmlElement* Wrap(const xmlNode* node, bool preservesSpace) const {
+    return &elements_.emplace_back(*this, node, preservesSpace);
+  }
 
  private:
   std::unique_ptr<xmlDoc, DocFree> doc_;
@@ -85,25 +243,10 @@ class LibxmlDocument final : public XmlDocument {
 };
 
 const XmlElement* LibxmlElement::FirstDescendant(std::string_view name) const {
-  // Document order without recursion, so deep nesting can't exhaust the stack.
-  // Entity references are not entered: their elements belong to the DTD.
-  xmlNode* node = node_->children;
-  while (node != nullptr) {
-    if (node->type == XML_ELEMENT_NODE) {
-      if (NameEquals(node, name))
-        return document_.Wrap(node);
-      if (node->children != nullptr) {
-        node = node->children;
-        continue;
-      }
-    }
-    while (node != nullptr && node->next == nullptr) {
-      node = node->parent;
-      if (node == node_)
-        return nullptr;
-    }
-    if (node != nullptr)
-      node = node->next;
+  for (ExpandedWalk walk(node_); walk.node() != nullptr; walk.Next()) {
+    const xmlNode* node = walk.node();
+    if (node->type == XML_ELEMENT_NODE && NameEquals(node, name))
+      return document_.Wrap(node, walk.PreservesSpace(preservesSpace_));
   }
   return nullptr;
 }

@@ -4,9 +4,12 @@
 #include <fcntl.h>
 #include <sys/stat.h>
 
+#include <algorithm>
 #include <cerrno>
+#include <cstdint>
 #include <memory>
 #include <optional>
+#include <vector>
 
 #include "common/text.h"
 
@@ -93,30 +96,105 @@ std::string ResolvePathIgnoringCase(std::string_view path) {
   return resolved;
 }
 
-bool MatchesPattern(std::string_view pattern, std::string_view name) {
-  // Greedy matching with one backtrack point is enough for `*` and `?`.
-  std::size_t p = 0;
-  std::size_t n = 0;
-  std::size_t starP = std::string_view::npos;
-  std::size_t starN = 0;
-  while (n < name.size()) {
-    if (p < pattern.size() &&
-        (pattern[p] == '?' || ToUpperAscii(pattern[p]) == ToUpperAscii(name[n]))) {
-      ++p;
-      ++n;
-    } else if (p < pattern.size() && pattern[p] == '*') {
-      starP = p++;
-      starN = n;
-    } else if (starP != std::string_view::npos) {
-      p = starP + 1;
-      n = ++starN;
-    } else {
-      return false;
+namespace {
+
+// The pattern as the Windows finder rewrites it before matching: `?` may
+// match nothing before a period or at the end, a period before a wildcard
+// may match the end, and `*` before a period never takes the last period.
+enum class Wildcard : std::uint8_t { kLiteral, kStar, kStarBeforePeriod, kQuestion, kPeriod };
+
+struct PatternPart {
+  Wildcard kind;
+  char literal;
+};
+
+std::vector<PatternPart> FinderPattern(std::string_view pattern) {
+  std::vector<PatternPart> parts;
+  if (pattern == "*.*")
+    pattern = "*";
+  parts.reserve(pattern.size());
+  for (const char c : pattern) {
+    if (c == '.' && !parts.empty() && parts.back().kind == Wildcard::kStar)
+      parts.back().kind = Wildcard::kStarBeforePeriod;
+    if ((c == '?' || c == '*') && !parts.empty() && parts.back().kind == Wildcard::kLiteral &&
+        parts.back().literal == '.') {
+      parts.back().kind = Wildcard::kPeriod;
     }
+    if (c == '*' && !parts.empty() && parts.back().kind == Wildcard::kStar)
+      continue;  // a run of stars matches what one does
+    if (c == '?')
+      parts.push_back({Wildcard::kQuestion, c});
+    else if (c == '*')
+      parts.push_back({Wildcard::kStar, c});
+    else
+      parts.push_back({Wildcard::kLiteral, c});
   }
-  while (p < pattern.size() && (pattern[p] == '*' || pattern[p] == '?'))
-    ++p;
-  return p == pattern.size();
+  return parts;
+}
+
+}  // namespace
+
+bool MatchesPattern(std::string_view pattern, std::string_view name) {
+  // The set of pattern positions reached so far, moved along the name one
+  // character at a time: no backtracking, so any pattern costs at most
+  // name length times pattern length.
+  const std::vector<PatternPart> parts = FinderPattern(pattern);
+  const std::size_t lastPeriod = name.rfind('.');
+  std::vector<char> reached(parts.size() + 1, 0);
+  std::vector<char> next(parts.size() + 1, 0);
+  reached[0] = 1;
+  for (std::size_t n = 0;; ++n) {
+    const bool atEnd = n == name.size();
+    const char c = atEnd ? '\0' : name[n];
+    // Parts that can match nothing here pass their position on.
+    for (std::size_t p = 0; p < parts.size(); ++p) {
+      if (reached[p] == 0)
+        continue;
+      const Wildcard kind = parts[p].kind;
+      if (kind == Wildcard::kStar || kind == Wildcard::kStarBeforePeriod ||
+          (kind == Wildcard::kQuestion && (atEnd || c == '.')) ||
+          (kind == Wildcard::kPeriod && atEnd)) {
+        reached[p + 1] = 1;
+      }
+    }
+    if (atEnd)
+      return reached[parts.size()] != 0;
+    std::fill(next.begin(), next.end(), 0);
+    bool any = false;
+    const auto Reach = [&](std::size_t position) {
+      next[position] = 1;
+      any = true;
+    };
+    for (std::size_t p = 0; p < parts.size(); ++p) {
+      if (reached[p] == 0)
+        continue;
+      const PatternPart& part = parts[p];
+      switch (part.kind) {
+        case Wildcard::kLiteral:
+          if (ToUpperAscii(part.literal) == ToUpperAscii(c))
+            Reach(p + 1);
+          break;
+        case Wildcard::kStar:
+          Reach(p);
+          break;
+        case Wildcard::kStarBeforePeriod:
+          if (c != '.' || n != lastPeriod)
+            Reach(p);
+          break;
+        case Wildcard::kQuestion:
+          if (c != '.')
+            Reach(p + 1);
+          break;
+        case Wildcard::kPeriod:
+          if (c == '.')
+            Reach(p + 1);
+          break;
+      }
+    }
+    if (!any)
+      return false;
+    reached.swap(next);
+  }
 }
 
 UniqueFd OpenRegularForReading(const std::string& resolvedPath, Links links) {
