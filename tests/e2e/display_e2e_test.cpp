@@ -27,7 +27,7 @@ std::string DeadDisplay() {
   while (fs::exists("/tmp/.X11-unix/X" + std::to_string(number)) ||
          fs::exists("/tmp/.X" + std::to_string(number) + "-lock"))
     ++number;
-  return ":" + std::to_string(number);
+  return std::string(":").append(std::to_string(number));
 }
 
 class EndToEndNoDisplay : public EndToEnd {};
