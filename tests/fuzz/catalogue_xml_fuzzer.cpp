@@ -1,23 +1,25 @@
 // A MANUINFO.XML of any bytes, read through the real XML parser the way the
-// launcher reads a product's catalogues.
+// launcher reads a product's catalogues: one parse answers completeness and
+// FileName, which is then looked up (with its `*` and `?`) beside a manual.
 #include <cstddef>
 #include <cstdint>
 #include <string>
 
 #include "catalogue/catalogue_reader.h"
+#include "catalogue/categories.h"
 #include "fuzz_machine.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
   const orlix::fuzz::FuzzMachine& machine = orlix::fuzz::FuzzMachine::Get();
-  const std::string path =
-      machine.root() + "/opt/Orlix Software/Orlix Manual/XP-100/OG/EN/MANUINFO.XML";
-  if (!orlix::fuzz::WriteBytes(path, orlix::fuzz::AsText(data, size)))
+  const std::string folder = machine.ManualBase() + "/XP-100/opeg/EN/";
+  static const bool manualWritten = orlix::fuzz::WriteBytes(folder + "manual.pdf", "%PDF-1.4\n");
+  if (!manualWritten ||
+      !orlix::fuzz::WriteBytes(folder + "MANUINFO.XML", orlix::fuzz::AsText(data, size))) {
     return 0;
-  const orlix::Services& services = machine.services();
-  static_cast<void>(orlix::IsCompleteCatalogue(services, path));
-  for (const char* element : {"DeviceID", "DriverName", "ManualType", "Language", "FileName",
-                              "MarketName", "ManualExp"}) {
-    static_cast<void>(orlix::ReadCatalogueValue(services, element, path));
   }
+  orlix::ManualCatalogue catalogue;
+  catalogue.productFolder = "XP-100";
+  catalogue.languageCode = "EN";
+  orlix::ReadCatalogue(machine.services(), catalogue);
   return 0;
 }

@@ -23,8 +23,8 @@ FuzzMachine::FuzzMachine() {
 
   std::error_code error;
   fs::create_directories(ProgramFolder(), error);
-  fs::create_directories(root_ + "/etc/opt/ORLIX/ORLIX Manual Launcher", error);
-  fs::create_directories(root_ + "/var/opt", error);
+  fs::create_directories(ProductStoreFolder(), error);
+  fs::create_directories(CommonDataFolder(), error);
   fs::create_directories(root_ + "/tmp", error);
   WriteBytes(ProgramFolder() + "/orlix-manuals", "");
   fs::create_symlink(ProgramFolder() + "/orlix-manuals", root_ + "/self-exe", error);
@@ -44,7 +44,19 @@ FuzzMachine::~FuzzMachine() {
 }
 
 std::string FuzzMachine::ProgramFolder() const {
-  return root_ + "/opt/Orlix Software/Orlix Manual/Launcher";
+  return ManualBase() + "/Launcher";
+}
+
+std::string FuzzMachine::ManualBase() const {
+  return root_ + "/opt/Orlix Software/Orlix Manual";
+}
+
+std::string FuzzMachine::ProductStoreFolder() const {
+  return root_ + "/etc/opt/ORLIX/ORLIX Manual Launcher";
+}
+
+std::string FuzzMachine::CommonDataFolder() const {
+  return root_ + "/var/opt";
 }
 
 const Services& FuzzMachine::services() const {

@@ -25,6 +25,10 @@ class FuzzMachine {
 
   [[nodiscard]] const std::string& root() const { return root_; }
   [[nodiscard]] std::string ProgramFolder() const;
+  // The program folder's parent, where the product folders lie.
+  [[nodiscard]] std::string ManualBase() const;
+  [[nodiscard]] std::string ProductStoreFolder() const;
+  [[nodiscard]] std::string CommonDataFolder() const;
   [[nodiscard]] const Services& services() const;
 
  private:
