@@ -4,8 +4,11 @@
 #include <memory>
 #include <string>
 
+#include "platform/dialog_spec.h"
+#include "platform/font_catalog.h"
+#include "platform/resources.h"
 #include "platform/surface.h"
-#include "platform/window_host.h"
+#include "platform/window_client.h"
 
 namespace orlix {
 
