@@ -1,7 +1,8 @@
 #pragma once
 
-#include <cstdint>
 #include <string_view>
+
+#include "platform/raise_channel.h"
 
 // The machine-wide marker that only one launcher runs, and the request to
 // the running one to show its window.
@@ -26,19 +27,10 @@ class InstanceMarker {
   // process's startup token along; sends once and never waits for an answer.
   virtual void AskToRaise(std::string_view title) = 0;
 
-  // The claimed marker's listening handle, handed to the window system to
-  // answer raise requests on; -1 when it is not claimed. Taking it moves its
-  // ownership to the caller.
-  [[nodiscard]] virtual std::intptr_t TakeListeningHandle() = 0;
-};
-
-// The window system, loaded the first time it is needed.
-class UiHost;
-class UiHostSource {
- public:
-  virtual ~UiHostSource() = default;
-  // Null when the window system can't be loaded.
-  [[nodiscard]] virtual UiHost* Get() = 0;
+  // The raise requests reaching the claimed marker, owned by the marker and
+  // living as long as it; null when it is not claimed, or where the holder
+  // has nothing to answer.
+  [[nodiscard]] virtual RaiseChannel* RaiseRequests() = 0;
 };
 
 }  // namespace orlix

@@ -4,8 +4,12 @@
 #include <memory>
 #include <string>
 
+#include "platform/dialog_spec.h"
+#include "platform/font_catalog.h"
+#include "platform/raise_channel.h"
+#include "platform/resources.h"
 #include "platform/surface.h"
-#include "platform/window_host.h"
+#include "platform/window_client.h"
 
 namespace orlix {
 
@@ -27,16 +31,24 @@ class UiHost {
   virtual std::int32_t RunDialog(WindowClient& client, const DialogSpec& spec) = 0;
 
   // While dialogs run or a message box shows, answers the raise requests
-  // that reach the claimed single-instance marker behind `listeningHandle`:
-  // a request from a process of the same user whose title equals the
-  // caption of the outermost (the launcher window or the message box)
-  // restores and raises it. The host owns the handle afterwards.
-  virtual void AnswerRaiseRequests(std::intptr_t listeningHandle) = 0;
+  // that arrive on `requests`: a request whose title equals the caption of
+  // the outermost (the launcher window or the message box) restores and
+  // raises it. The channel stays its owner's and must outlive the host, or
+  // at least last until another channel is given.
+  virtual void AnswerRaiseRequests(RaiseChannel& requests) = 0;
 
   // A surface of the screen, for measuring and for making fonts.
   [[nodiscard]] virtual std::unique_ptr<Surface> ScreenSurface() = 0;
   [[nodiscard]] virtual const FontCatalog& fonts() const = 0;
   [[nodiscard]] virtual const Resources& resources() const = 0;
+};
+
+// The window system, loaded the first time it is needed.
+class UiHostSource {
+ public:
+  virtual ~UiHostSource() = default;
+  // Null when the window system can't be loaded.
+  [[nodiscard]] virtual UiHost* Get() = 0;
 };
 
 }  // namespace orlix

@@ -1,6 +1,7 @@
 #include "startup/model_select.h"
 
 #include "common/text.h"
+#include "platform/window_client.h"
 #include "startup/products.h"
 #include "window/controls.h"
 

@@ -5,9 +5,10 @@
 #include <string>
 #include <string_view>
 
+#include "platform/dialog_spec.h"
+#include "platform/host_window.h"
 #include "platform/services.h"
 #include "platform/ui_host.h"
-#include "platform/window_host.h"
 #include "startup/app_state.h"
 #include "window/dialog_client.h"
 

@@ -106,9 +106,8 @@ bool CZindraApp::InitInstance(std::span<const std::string_view> arguments) {
 }
 
 void CZindraApp::AnswerRaiseRequests(UiHost& ui) {
-  const std::intptr_t listening = marker_.TakeListeningHandle();
-  if (listening >= 0)
-    ui.AnswerRaiseRequests(listening);
+  if (RaiseChannel* requests = marker_.RaiseRequests())
+    ui.AnswerRaiseRequests(*requests);
 }
 
 }  // namespace orlix

@@ -5,6 +5,7 @@
 
 #include "platform/instance_marker.h"
 #include "platform/services.h"
+#include "platform/ui_host.h"
 #include "startup/app_state.h"
 
 // The application: the whole startup, from the command line to the product

@@ -2,6 +2,7 @@
 
 #include <utility>
 
+#include "platform/window_client.h"
 #include "version/version_checker.h"
 
 namespace orlix {

@@ -5,9 +5,10 @@
 #include <string>
 #include <string_view>
 
+#include "platform/host_window.h"
+#include "platform/resources.h"
 #include "platform/surface.h"
 #include "platform/ui_host.h"
-#include "platform/window_host.h"
 #include "window/image_plus.h"
 
 // The launcher's two controls of its own kinds and its fonts. Both controls

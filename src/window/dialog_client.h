@@ -3,7 +3,8 @@
 #include <cstdint>
 #include <optional>
 
-#include "platform/window_host.h"
+#include "platform/host_window.h"
+#include "platform/window_client.h"
 
 // A dialog drawn from its template: the host paints its items, so the
 // handlers of drawing and pointer input have nothing to do, and keys go to

@@ -7,7 +7,7 @@
 #include <vector>
 
 #include "platform/picture.h"
-#include "platform/window_host.h"
+#include "platform/resources.h"
 
 // A picture of the window, decoded from one of the program's embedded
 // resources. An empty picture (nothing decoded) has width and height 0 and

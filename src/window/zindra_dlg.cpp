@@ -2,6 +2,7 @@
 
 #include "catalogue/catalogue_reader.h"
 #include "common/text.h"
+#include "platform/dialog_spec.h"
 #include "startup/model_select.h"
 #include "startup/products.h"
 #include "version/about_dlg.h"

@@ -1,5 +1,6 @@
 #include "platform/linux/unix_instance_marker.h"
 
+#include <dirent.h>
 #include <fcntl.h>
 #include <gtest/gtest.h>
 #include <poll.h>
@@ -12,11 +13,15 @@
 
 #include <atomic>
 #include <cstddef>
+#include <cstdlib>
+#include <cstring>
 #include <optional>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "platform/linux/unique_fd.h"
+#include "platform/raise_channel.h"
 
 namespace orlix {
 namespace {
@@ -25,6 +30,27 @@ namespace {
 std::string UniqueName() {
   static std::atomic<int> counter{0};
   return "orlix-marker-test-" + std::to_string(::getpid()) + "-" + std::to_string(++counter);
+}
+
+// The socket of this process bound in the abstract namespace under a name
+// that begins with `name`, still owned by whoever bound it; -1 for none.
+int BoundSocket(const std::string& name) {
+  const UniqueDir folder(::opendir("/proc/self/fd"));
+  if (!folder)
+    return -1;
+  const std::string wanted = std::string(1, '\0') + name;
+  while (const dirent* entry = ::readdir(folder.get())) {
+    const int fd = std::atoi(entry->d_name);
+    sockaddr_un bound{};
+    socklen_t length = sizeof(bound);
+    if (entry->d_name[0] == '.' ||
+        ::getsockname(fd, reinterpret_cast<sockaddr*>(&bound), &length) != 0 ||
+        bound.sun_family != AF_UNIX || length < offsetof(sockaddr_un, sun_path) + wanted.size())
+      continue;
+    if (std::string_view(bound.sun_path, wanted.size()) == wanted)
+      return fd;
+  }
+  return -1;
 }
 
 // The request waiting on a listening socket, read to its end. AskToRaise
@@ -100,7 +126,7 @@ TEST(UnixInstanceMarker, OneClaimAtATimeAndTheNameIsFreeAgainWhenTheHolderGoes) 
     EXPECT_EQ(holder.Claim(), MarkerClaim::Claimed);  // asking again changes nothing
     UnixInstanceMarker other(name);
     EXPECT_EQ(other.Claim(), MarkerClaim::HeldElsewhere);
-    EXPECT_EQ(other.TakeListeningHandle(), -1);
+    EXPECT_EQ(other.RaiseRequests(), nullptr);
     // Only the exact name is taken.
     UnixInstanceMarker longer(name + "x");
     EXPECT_EQ(longer.Claim(), MarkerClaim::Claimed);
@@ -109,25 +135,62 @@ TEST(UnixInstanceMarker, OneClaimAtATimeAndTheNameIsFreeAgainWhenTheHolderGoes) 
   EXPECT_EQ(next.Claim(), MarkerClaim::Claimed);
 }
 
-TEST(UnixInstanceMarker, TheTakenHandleHoldsTheClaimAfterTheMarkerIsGone) {
+TEST(UnixInstanceMarker, TheClaimHoldsAChannelThatHearsRequests) {
   const std::string name = UniqueName();
-  int handle = -1;
-  {
-    UnixInstanceMarker holder(name);
-    EXPECT_EQ(holder.TakeListeningHandle(), -1);  // nothing claimed yet
-    ASSERT_EQ(holder.Claim(), MarkerClaim::Claimed);
-    handle = static_cast<int>(holder.TakeListeningHandle());
-    ASSERT_GE(handle, 0);
-    EXPECT_EQ(holder.TakeListeningHandle(), -1);  // given once
-  }
-  const UniqueFd taken(handle);
-  ASSERT_NE(::fcntl(taken.get(), F_GETFD), -1) << "the marker closed a handle it gave away";
-  EXPECT_NE(::fcntl(taken.get(), F_GETFD) & FD_CLOEXEC, 0);
+  UnixInstanceMarker holder(name);
+  EXPECT_EQ(holder.RaiseRequests(), nullptr);  // nothing claimed yet
+  ASSERT_EQ(holder.Claim(), MarkerClaim::Claimed);
+  RaiseChannel* channel = holder.RaiseRequests();
+  ASSERT_NE(channel, nullptr);
+  EXPECT_EQ(holder.RaiseRequests(), channel);  // the same one, asked again
+  const int listening = BoundSocket(name);
+  ASSERT_GE(listening, 0);
+  EXPECT_NE(::fcntl(listening, F_GETFD) & FD_CLOEXEC, 0);
+  const int wait = static_cast<int>(channel->WaitHandle());
+  ASSERT_GE(wait, 0);
+  EXPECT_NE(::fcntl(wait, F_GETFD) & FD_CLOEXEC, 0);
   UnixInstanceMarker other(name);
   EXPECT_EQ(other.Claim(), MarkerClaim::HeldElsewhere);
-  // And it listens: a request reaches it.
+  // And it listens: a request reaches it, and wakes whoever waits.
   other.AskToRaise("T");
-  EXPECT_TRUE(TakeRequest(taken.get()).has_value());
+  pollfd ready{wait, POLLIN, 0};
+  EXPECT_EQ(::poll(&ready, 1, 0), 1);
+  const std::vector<RaiseRequest> arrived = channel->TakeArrived();
+  ASSERT_EQ(arrived.size(), 1u);
+  EXPECT_EQ(arrived[0].title, "T");
+  // Taken in full: nothing is left to wake for.
+  EXPECT_EQ(::poll(&ready, 1, 0), 0);
+  EXPECT_TRUE(channel->TakeArrived().empty());
+}
+
+// A peer that connects and never finishes: its time running out wakes the
+// waiter by itself, and taking then drops the peer.
+TEST(UnixInstanceMarker, APeerThatNeverFinishesIsDroppedOnceItsTimeRunsOut) {
+  const std::string name = UniqueName();
+  UnixInstanceMarker holder(name);
+  ASSERT_EQ(holder.Claim(), MarkerClaim::Claimed);
+  RaiseChannel& channel = *holder.RaiseRequests();
+  const UniqueFd peer(::socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0));
+  sockaddr_un address{};
+  address.sun_family = AF_UNIX;
+  std::memcpy(address.sun_path + 1, name.data(), name.size());
+  const auto length = static_cast<socklen_t>(offsetof(sockaddr_un, sun_path) + 1 + name.size());
+  ASSERT_EQ(::connect(peer.get(), reinterpret_cast<const sockaddr*>(&address), length), 0);
+  const std::string part = std::string(kRaiseRequestMagic) + '\0' + "T";
+  ASSERT_EQ(::send(peer.get(), part.data(), part.size(), MSG_NOSIGNAL),
+            static_cast<ssize_t>(part.size()));
+  pollfd ready{static_cast<int>(channel.WaitHandle()), POLLIN, 0};
+  ASSERT_EQ(::poll(&ready, 1, 0), 1);
+  EXPECT_TRUE(channel.TakeArrived().empty());
+  // Waiting now sleeps until the deadline, not longer.
+  ASSERT_EQ(::poll(&ready, 1, 0), 0);
+  ASSERT_EQ(::poll(&ready, 1, 5000), 1);
+  EXPECT_TRUE(channel.TakeArrived().empty());
+  pollfd closed{peer.get(), POLLIN, 0};
+  ASSERT_EQ(::poll(&closed, 1, 0), 1);
+  char byte = 0;
+  EXPECT_EQ(::recv(peer.get(), &byte, 1, MSG_DONTWAIT), 0);
+  EXPECT_EQ(::poll(&ready, 1, 0), 0);
 }
 
 TEST(UnixInstanceMarker, AKilledHolderLeavesNothingBehind) {
@@ -183,10 +246,10 @@ TEST(UnixInstanceMarker, BindsTheNamesBytesExactlyInTheAbstractNamespace) {
   const std::string name = UniqueName() + "\\Launcher";
   UnixInstanceMarker holder(name);
   ASSERT_EQ(holder.Claim(), MarkerClaim::Claimed);
-  const UniqueFd listening(static_cast<int>(holder.TakeListeningHandle()));
+  const int listening = BoundSocket(name);
   sockaddr_un bound{};
   socklen_t length = sizeof(bound);
-  ASSERT_EQ(::getsockname(listening.get(), reinterpret_cast<sockaddr*>(&bound), &length), 0);
+  ASSERT_EQ(::getsockname(listening, reinterpret_cast<sockaddr*>(&bound), &length), 0);
   // No padding after the name: another program asking for it finds it.
   ASSERT_EQ(length, offsetof(sockaddr_un, sun_path) + 1 + name.size());
   EXPECT_EQ(std::string_view(bound.sun_path, 1 + name.size()), std::string(1, '\0') + name);
@@ -208,14 +271,15 @@ TEST_F(UnixInstanceMarkerRequest, CarriesTheTitleAndThisProcesssStartupToken) {
       {nullptr, nullptr, "", ""},
   };
   const std::string title = "ORLIX マニュアル";
-  UnixInstanceMarker holder(UniqueName());
+  const std::string name = UniqueName();
+  UnixInstanceMarker holder(name);
   ASSERT_EQ(holder.Claim(), MarkerClaim::Claimed);
-  const UniqueFd listening(static_cast<int>(holder.TakeListeningHandle()));
+  const int listening = BoundSocket(name);
   for (const auto& row : cases) {
     SCOPED_TRACE(std::string("variable ") + std::string(row.variable));
     Set(row.activation, row.startup);
     holder.AskToRaise(title);
-    EXPECT_EQ(TakeRequest(listening.get()), Request(title, row.variable, row.token));
+    EXPECT_EQ(TakeRequest(listening), Request(title, row.variable, row.token));
   }
 }
 
@@ -232,13 +296,14 @@ TEST_F(UnixInstanceMarkerRequest, OverlongOrBrokenRequestsAreNeverSent) {
       {std::string(100000, 't'), false},
       {std::string("ORLIX\0Manuals", 13), false},
   };
-  UnixInstanceMarker holder(UniqueName());
+  const std::string name = UniqueName();
+  UnixInstanceMarker holder(name);
   ASSERT_EQ(holder.Claim(), MarkerClaim::Claimed);
-  const UniqueFd listening(static_cast<int>(holder.TakeListeningHandle()));
+  const int listening = BoundSocket(name);
   for (const auto& row : cases) {
     SCOPED_TRACE("title of " + std::to_string(row.title.size()) + " bytes");
     holder.AskToRaise(row.title);
-    const std::optional<std::string> request = TakeRequest(listening.get());
+    const std::optional<std::string> request = TakeRequest(listening);
     EXPECT_EQ(request.has_value(), row.sent);
     if (request) {
       EXPECT_EQ(request->size(), kRaiseRequestLimit);
@@ -252,12 +317,13 @@ TEST(UnixInstanceMarker, AskingNobodyOrABusyHolderReturnsSilently) {
 
   // A holder that never accepts: once its queue is full, further asks give
   // up at once instead of waiting for room.
-  UnixInstanceMarker holder(UniqueName());
+  const std::string name = UniqueName();
+  UnixInstanceMarker holder(name);
   ASSERT_EQ(holder.Claim(), MarkerClaim::Claimed);
   for (int i = 0; i < 64; ++i)
     holder.AskToRaise("T");
-  const UniqueFd listening(static_cast<int>(holder.TakeListeningHandle()));
-  EXPECT_TRUE(TakeRequest(listening.get()).has_value());
+  const int listening = BoundSocket(name);
+  EXPECT_TRUE(TakeRequest(listening).has_value());
 }
 
 }  // namespace

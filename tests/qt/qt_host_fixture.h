@@ -6,8 +6,10 @@
 #include <optional>
 #include <vector>
 
+#include "platform/dialog_spec.h"
+#include "platform/host_window.h"
 #include "platform/ui_host.h"
-#include "platform/window_host.h"
+#include "platform/window_client.h"
 
 // The Qt host as the program gets it: the real module, loaded with dlopen,
 // made by its factory. A small window client records what the host

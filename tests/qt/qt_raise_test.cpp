@@ -114,7 +114,7 @@ class QtRaise : public ::testing::Test {
   void SetUp() override {
     ClearEnvironment();
     ASSERT_EQ(marker_.Claim(), MarkerClaim::Claimed);
-    Host().AnswerRaiseRequests(marker_.TakeListeningHandle());
+    Host().AnswerRaiseRequests(*marker_.RaiseRequests());
   }
   void TearDown() override { ClearEnvironment(); }
 
@@ -132,8 +132,19 @@ class QtRaise : public ::testing::Test {
     return SpinUntil([&widget] { return widget.isMinimized(); });
   }
 
-  const std::string name_ = UniqueName();
-  UnixInstanceMarker marker_{name_};
+  // One marker for the whole program: the host goes on answering on its
+  // channel after a case ends, so the channel outlives every case.
+  static UnixInstanceMarker& Marker() {
+    static UnixInstanceMarker marker(Name());
+    return marker;
+  }
+  static const std::string& Name() {
+    static const std::string name = UniqueName();
+    return name;
+  }
+
+  const std::string& name_ = Name();
+  UnixInstanceMarker& marker_ = Marker();
   TestClient client_;
 };
 

@@ -3,7 +3,6 @@
 #include <memory>
 #include <string>
 
-#include "platform/instance_marker.h"
 #include "platform/linux/dl_library_loader.h"
 #include "platform/ui_host.h"
 

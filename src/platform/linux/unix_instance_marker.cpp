@@ -4,7 +4,6 @@
 #include <poll.h>
 #include <sys/socket.h>
 #include <sys/un.h>
-#include <unistd.h>
 
 #include <chrono>
 #include <cstddef>
@@ -23,19 +22,6 @@ namespace {
 // start hang on a stuck holder.
 constexpr std::chrono::milliseconds kSendDeadline{1000};
 constexpr int kBacklog = 8;
-
-// Closes a socket on the failed paths of a claim, and lets go on success.
-struct PendingFd {
-  explicit PendingFd(int descriptor) : fd(descriptor) {}
-  ~PendingFd() {
-    if (fd >= 0)
-      ::close(fd);
-  }
-  PendingFd(const PendingFd&) = delete;
-  PendingFd& operator=(const PendingFd&) = delete;
-  int Release() { return std::exchange(fd, -1); }
-  int fd;
-};
 
 struct AbstractAddress {
   sockaddr_un address{};
@@ -71,7 +57,7 @@ std::pair<std::string_view, std::string> StartupToken() {
   return {};
 }
 
-std::optional<std::string> RaiseRequest(std::string_view title) {
+std::optional<std::string> RequestBytes(std::string_view title) {
   // A NUL would end the field early and shift the rest.
   if (title.find('\0') != std::string_view::npos)
     return std::nullopt;
@@ -116,33 +102,28 @@ UnixInstanceMarker::UnixInstanceMarker() : UnixInstanceMarker(std::string(kInsta
 
 UnixInstanceMarker::UnixInstanceMarker(std::string name) : name_(std::move(name)) {}
 
-UnixInstanceMarker::~UnixInstanceMarker() {
-  // Only at exit: the claim lasts as long as the socket stays open.
-  if (listening_ >= 0)
-    ::close(listening_);
-}
+// Only at exit: the claim lasts as long as the socket stays open.
+UnixInstanceMarker::~UnixInstanceMarker() = default;
 
 MarkerClaim UnixInstanceMarker::Claim() {
-  if (claimed_)
+  if (channel_)
     return MarkerClaim::Claimed;
   const std::optional<AbstractAddress> address = AddressOf(name_);
   if (!address)
     return MarkerClaim::Unavailable;
-  PendingFd socket(::socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0));
-  if (socket.fd < 0)
+  UniqueFd socket(::socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0));
+  if (!socket.valid())
     return MarkerClaim::Unavailable;
-  if (::bind(socket.fd, AsSockaddr(address->address), address->length) != 0)
+  if (::bind(socket.get(), AsSockaddr(address->address), address->length) != 0)
     return errno == EADDRINUSE ? MarkerClaim::HeldElsewhere : MarkerClaim::Unavailable;
-  if (::listen(socket.fd, kBacklog) != 0)
+  if (::listen(socket.get(), kBacklog) != 0)
     return MarkerClaim::Unavailable;
-  // Kept open from here on; the object closes it only at exit.
-  listening_ = socket.Release();
-  claimed_ = true;
+  channel_ = std::make_unique<UnixRaiseChannel>(std::move(socket));
   return MarkerClaim::Claimed;
 }
 
 void UnixInstanceMarker::AskToRaise(std::string_view title) {
-  const std::optional<std::string> request = RaiseRequest(title);
+  const std::optional<std::string> request = RequestBytes(title);
   const std::optional<AbstractAddress> address = AddressOf(name_);
   if (!request || !address)
     return;
@@ -155,8 +136,8 @@ void UnixInstanceMarker::AskToRaise(std::string_view title) {
   SendAll(socket.get(), *request);
 }
 
-std::intptr_t UnixInstanceMarker::TakeListeningHandle() {
-  return std::exchange(listening_, -1);
+RaiseChannel* UnixInstanceMarker::RaiseRequests() {
+  return channel_.get();
 }
 
 }  // namespace orlix

@@ -7,8 +7,9 @@
 #include <cstdint>
 #include <vector>
 
+#include "platform/host_window.h"
 #include "platform/qt/qt_controls.h"
-#include "platform/window_host.h"
+#include "platform/window_client.h"
 
 // What assistive technologies (AT-SPI on Linux) see of the Qt host's
 // dialogs. A launcher window paints its category buttons itself; its client

@@ -7,7 +7,7 @@
 #include <optional>
 #include <string>
 
-#include "platform/window_host.h"
+#include "platform/host_window.h"
 
 // The child controls of the Qt host's dialogs: a static text box that paints
 // itself in the colours its dialog gives, and a push button that an owner

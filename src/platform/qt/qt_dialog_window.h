@@ -9,10 +9,13 @@
 #include <optional>
 #include <vector>
 
+#include "platform/dialog_spec.h"
+#include "platform/host_window.h"
 #include "platform/qt/qt_accessible.h"
 #include "platform/qt/qt_controls.h"
 #include "platform/qt/qt_template.h"
-#include "platform/window_host.h"
+#include "platform/resources.h"
+#include "platform/window_client.h"
 
 // A dialog window of the Qt host: a fixed-size top-level window with
 // caption, close and minimise buttons, whose client area is a persistent

@@ -5,8 +5,8 @@
 #include <string_view>
 #include <vector>
 
+#include "platform/font_catalog.h"
 #include "platform/surface.h"
-#include "platform/window_host.h"
 
 // Fonts of the Qt host: the font records of the core turned into QFonts, the
 // families fontconfig lists (and the faces it stands in for with an installed

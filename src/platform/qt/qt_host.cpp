@@ -5,14 +5,14 @@
 // on first need, so loading the module costs no display connection; without
 // a display the run ends there, quietly. Lacks: a message loop of its own
 // (only modal runs spin one).
-#include <unistd.h>
-
 #include <QApplication>
 #include <QByteArray>
 #include <QGuiApplication>
 #include <QMessageBox>
 #include <QString>
-#include <climits>
+#include <cstddef>
+#include <cstdio>
+#include <cstdlib>
 #include <memory>
 #include <vector>
 
@@ -78,15 +78,10 @@ class StartupMessages {
       reason = fatal;
     reason = reason.section(QLatin1Char('\n'), 0, 0).trimmed();
     const QByteArray line = "orlix-manuals: cannot open a display: " + reason.toLocal8Bit() + "\n";
-    for (qsizetype done = 0; done < line.size();) {
-      const ssize_t written = ::write(STDERR_FILENO, line.constData() + done,
-                                      static_cast<std::size_t>(line.size() - done));
-      if (written <= 0)
-        break;
-      done += written;
-    }
+    std::fwrite(line.constData(), 1, static_cast<std::size_t>(line.size()), stderr);
+    std::fflush(stderr);
     // Nothing of ours is open for writing here; Qt's state is past saving.
-    ::_exit(0);
+    std::_Exit(0);
   }
 
   static inline StartupMessages* current_ = nullptr;
@@ -121,12 +116,11 @@ class QtUiHost final : public UiHost {
     return result;
   }
 
-  void AnswerRaiseRequests(std::intptr_t listeningHandle) override {
-    if (listeningHandle < 0 || listeningHandle > INT_MAX)
-      return;
+  void AnswerRaiseRequests(RaiseChannel& requests) override {
     EnsureApplication();
-    raiseServer_ = std::make_unique<QtRaiseServer>(static_cast<int>(listeningHandle),
-                                                   [this] { return openWindows_; });
+    // The old server's notifier goes before the new one watches.
+    raiseServer_.reset();
+    raiseServer_ = std::make_unique<QtRaiseServer>(requests, [this] { return openWindows_; });
   }
 
   std::unique_ptr<Surface> ScreenSurface() override {

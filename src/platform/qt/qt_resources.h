@@ -9,7 +9,7 @@
 #include <string>
 #include <utility>
 
-#include "platform/window_host.h"
+#include "platform/resources.h"
 
 // The program's embedded resources, compiled into the Qt host with Qt's
 // resource system under /orlix/<type>/<number> (PNG, BITMAP, ICON, STRING),

@@ -11,6 +11,7 @@
 
 #include "platform/qt/qt_dialog_window.h"
 #include "platform/qt/qt_fonts.h"
+#include "platform/window_client.h"
 
 namespace orlix {
 

@@ -7,8 +7,9 @@
 #include <QWidget>
 #include <cstdint>
 
+#include "platform/dialog_spec.h"
+#include "platform/host_window.h"
 #include "platform/qt/qt_controls.h"
-#include "platform/window_host.h"
 
 // Dialog templates in the Qt host: dialog units turned into pixels with the
 // dialog font's base units, as the Windows dialog manager does, and the

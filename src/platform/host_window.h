@@ -2,8 +2,6 @@
 
 #include <cstdint>
 #include <memory>
-#include <optional>
-#include <span>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -12,11 +10,11 @@
 #include "platform/picture.h"
 #include "platform/surface.h"
 
-// The window system as the core's window objects see it: on-screen windows
-// and controls they ask to be made, the events the host forwards back, and
-// the program's embedded resources. Coordinates are logical: a window in
-// right-to-left layout is mirrored by the host for drawing, child placement
-// and pointer input alike, so the core's numbers serve both directions.
+// The on-screen windows and controls the core's window objects ask the
+// window system to make, and what they ask of them. Coordinates are
+// logical: a window in right-to-left layout is mirrored by the host for
+// drawing, child placement and pointer input alike, so the core's numbers
+// serve both directions.
 namespace orlix {
 
 enum class Erase { No, Yes };
@@ -152,100 +150,6 @@ class DialogWindow : public HostWindow {
   // that has the focus (-1 for none). Replaces what was published before.
   virtual void SetAccessibleItems(std::vector<AccessibleItem> /*items*/, std::int32_t /*focused*/) {
   }
-};
-
-// A window object of the core, as its host calls it. Handlers that give
-// false leave the event to the platform's own handling.
-class WindowClient {
- public:
-  virtual ~WindowClient() = default;
-
-  // The window exists but is not shown yet. The window reference is valid
-  // until the modal run ends.
-  virtual bool OnInitDialog(DialogWindow& window) = 0;
-  virtual bool OnEraseBackground(Surface& surface) = 0;
-  virtual void OnPaint() = 0;
-  virtual void OnMouseMove(Point at) = 0;
-  virtual void OnLButtonDown(Point at) = 0;
-  // Every key press before any control sees it; true consumes it.
-  virtual bool PreTranslateKeyDown(std::int32_t virtualKey) = 0;
-  virtual void OnCommand(std::int32_t controlId) = 0;
-  virtual bool OnSysCommand(std::uint32_t command) = 0;
-  // Nothing for the platform's default colours.
-  [[nodiscard]] virtual std::optional<ControlColours> OnCtlColor(ControlKind kind) = 0;
-  // An assistive technology pressed the published item of that index.
-  virtual void OnAccessiblePress(std::int32_t /*item*/) {}
-};
-
-// Virtual-key codes the launcher reacts to.
-inline constexpr std::int32_t kKeyReturn = 13;
-inline constexpr std::int32_t kKeySpace = 32;
-inline constexpr std::int32_t kKeyUp = 38;
-inline constexpr std::int32_t kKeyDown = 40;
-
-inline constexpr std::int32_t kDialogOk = 1;
-inline constexpr std::int32_t kDialogCancel = 2;
-
-// One control of a dialog template, placed in dialog units.
-struct TemplateItem {
-  ControlKind kind = ControlKind::Static;
-  std::int32_t id = -1;
-  // Left, top, right and bottom in dialog units.
-  Rect bounds;
-  std::string text;
-  // The icon resource an icon item shows.
-  std::uint16_t iconId = 0;
-  bool border = false;
-  bool verticalScroll = false;
-  bool tabStop = false;
-  // Enter presses it (a push button).
-  bool defaultButton = false;
-  // "&" is shown as it is, not as a mnemonic.
-  bool noPrefix = false;
-};
-
-struct DialogSpec {
-  std::uint16_t templateId = 0;
-  std::string caption;
-  // The client size in pixels of a window without template items.
-  Size clientSize;
-  // A template in dialog units, which the host turns into pixels with its
-  // dialog font's base units (average character width / 4, height / 8).
-  Size templateSize;
-  std::vector<TemplateItem> items;
-  std::string fontFace;
-  std::int32_t fontPoints = 0;
-};
-
-enum class ResourceType { Png, Bitmap, Icon };
-
-// The program's embedded resources, looked up by type and number.
-class Resources {
- public:
-  virtual ~Resources() = default;
-  // Nothing when there is no such resource.
-  [[nodiscard]] virtual std::optional<std::span<const std::uint8_t>> Find(
-      ResourceType type, std::uint16_t id) const = 0;
-  // The same resource drawn at twice the size, where the program has it.
-  [[nodiscard]] virtual std::optional<std::span<const std::uint8_t>> FindDoubleSize(
-      ResourceType type, std::uint16_t id) const = 0;
-  // Nothing when the bytes are no picture the host can decode. PNGs with an
-  // alpha channel give 32-bit pictures, others 24-bit ones.
-  [[nodiscard]] virtual std::optional<PictureData> Decode(
-      std::span<const std::uint8_t> bytes) const = 0;
-  // Empty when the string table has no such entry.
-  [[nodiscard]] virtual std::string LoadString(std::uint16_t id) const = 0;
-};
-
-// The installed fonts as the window system knows them.
-class FontCatalog {
- public:
-  virtual ~FontCatalog() = default;
-  // The fonts of the family that the system lists under that name (case
-  // ignored), each with its own face name; empty when there is none.
-  [[nodiscard]] virtual std::vector<FontDescription> EnumerateFamily(
-      std::string_view family) const = 0;
-  [[nodiscard]] virtual FontDescription DefaultGuiFont() const = 0;
 };
 
 }  // namespace orlix
