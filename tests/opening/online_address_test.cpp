@@ -6,6 +6,7 @@
 
 #include "fixtures/fake_machine.h"
 #include "platform/linux/linux_system_info.h"
+#include "platform/paths.h"
 #include "platform/system_info.h"
 
 namespace orlix {
@@ -145,6 +146,29 @@ TEST(OnlineHosts, BuildDefaultsAreOverriddenFromTheEnvironment) {
   EXPECT_EQ(platform.services().system.DownloadHost(), "d.test");
   ::unsetenv("ORLIX_REDIRECTOR_HOST");
   ::unsetenv("ORLIX_DOWNLOAD_HOST");
+}
+
+TEST(ProgramBaseName, DropsTheFolderAndTheExtension) {
+  struct Case {
+    std::string_view path;
+    const PathRules& rules;
+    std::string_view expected;
+  };
+  const Case cases[] = {
+      {"/opt/Orlix Software/Launcher/orlix-manuals", kPosixPaths, "orlix-manuals"},
+      {"/opt/orlix.d/orlix-manuals", kPosixPaths, "orlix-manuals"},
+      {"/opt/Orlix/Orlix-Manuals.bin", kPosixPaths, "Orlix-Manuals"},
+      {"C:\\Program Files\\Orlix\\orlix-manuals.exe", kWindowsPaths, "orlix-manuals"},
+      {"C:\\Program Files\\Orlix\\ORLIX-MANUALS.EXE", kWindowsPaths, "ORLIX-MANUALS"},
+      {"C:\\Orlix.d\\orlix-manuals", kWindowsPaths, "orlix-manuals"},
+      {"\\\\server\\share\\orlix.manuals.exe", kWindowsPaths, "orlix.manuals"},
+      {"C:\\Program Files\\Orlix\\orlix-manuals.exe", kPosixPaths,
+       "C:\\Program Files\\Orlix\\orlix-manuals"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::string(c.path));
+    EXPECT_EQ(ProgramBaseName(c.path, c.rules), c.expected);
+  }
 }
 
 TEST(FileVersion, OnlyTheRunningProgramHasOne) {
