@@ -78,16 +78,6 @@ std::vector<std::string_view> SplitVersion(std::string_view text) {
   return parts;
 }
 
-// The file name without folder and extension.
-std::string ProgramBaseName(std::string_view path) {
-  const std::size_t slash = path.rfind('/');
-  std::string_view name = slash == std::string_view::npos ? path : path.substr(slash + 1);
-  const std::size_t dot = name.rfind('.');
-  if (dot != std::string_view::npos)
-    name = name.substr(0, dot);
-  return std::string(name);
-}
-
 std::string Hex(std::uint32_t value, int width) {
   char buffer[16];
   std::snprintf(buffer, sizeof buffer, "%0*X", width, value);
@@ -95,6 +85,14 @@ std::string Hex(std::uint32_t value, int width) {
 }
 
 }  // namespace
+
+std::string ProgramBaseName(std::string_view path, const PathRules& rules) {
+  std::string_view name = rules.FileName(path);
+  const std::size_t dot = name.rfind('.');
+  if (dot != std::string_view::npos)
+    name = name.substr(0, dot);
+  return std::string(name);
+}
 
 std::int32_t PackFileVersion(std::string_view versionText) {
   std::string joined;

@@ -4,6 +4,7 @@
 #include <string>
 #include <string_view>
 
+#include "platform/paths.h"
 #include "platform/services.h"
 
 // The online addresses of a category's manual on the maker's servers, used
@@ -18,6 +19,11 @@ namespace orlix {
 
 // "&LGW=0x%X&CNW=0x%X&OSV=%s&EXE=%s&VER=%08X", computed afresh.
 [[nodiscard]] std::string BuildClientParameters(const Services& services);
+
+// The program's file name without folder and extension, as the EXE value
+// carries it.
+[[nodiscard]] std::string ProgramBaseName(std::string_view path,
+                                          const PathRules& rules = kNativePaths);
 
 // The first four parts of a version text, each written "%02d", joined and
 // read as a hexadecimal number; 0x7FFFFFFF when that overflows.

@@ -23,7 +23,7 @@ class CatalogueReaderTest : public ::testing::Test {
     return catalogue;
   }
   std::string CataloguePathOf(std::string_view category, std::string_view language = "EN") {
-    return machine_.CategoryFolder("P", category, language) + "/MANUINFO.XML";
+    return test::JoinPath({machine_.CategoryFolder("P", category, language), "MANUINFO.XML"});
   }
 
   struct ValueCase {
@@ -187,7 +187,7 @@ TEST_F(CatalogueReaderTest, ElementsFromInternalEntitiesAreFoundInDocumentOrder)
 }
 
 TEST_F(CatalogueReaderTest, ExternalEntityNamingALocalFileIsNeverRead) {
-  const std::string secret = machine_.root() + "/secret.txt";
+  const std::string secret = machine_.Path({"secret.txt"});
   test::WriteFile(secret, "TOP-SECRET-CONTENT");
   const std::string xml = "<?xml version=\"1.0\"?>\n<!DOCTYPE r [<!ENTITY x SYSTEM \"file://" +
                           secret +
@@ -201,7 +201,7 @@ TEST_F(CatalogueReaderTest, ExternalEntityNamingALocalFileIsNeverRead) {
 }
 
 TEST_F(CatalogueReaderTest, ExternalDtdIsNotLoaded) {
-  const std::string dtd = machine_.root() + "/evil.dtd";
+  const std::string dtd = machine_.Path({"evil.dtd"});
   test::WriteFile(dtd, "<!ENTITY leak \"FROM-DTD\">");
   machine_.AddCatalogue(
       "P", "opeg", "EN",
@@ -302,10 +302,11 @@ TEST_F(CatalogueReaderTest, ProductHasManualsAsSoonAsOneCategoryIsComplete) {
 
 TEST_F(CatalogueReaderTest, NamesThatLeaveTheManualBaseHaveNoManuals) {
   // A complete catalogue reachable only by climbing out of the manual base.
-  test::WriteFile(machine_.root() + "/opt/Orlix Software/opeg/EN/MANUINFO.XML",
+  test::WriteFile(machine_.Path({"opt", "Orlix Software", "opeg", "EN", "MANUINFO.XML"}),
                   test::CatalogueXml({}));
-  test::WriteFile(machine_.root() + "/opt/Orlix Software/Orlix Manual/opeg/EN/MANUINFO.XML",
-                  test::CatalogueXml({}));
+  test::WriteFile(
+      machine_.Path({"opt", "Orlix Software", "Orlix Manual", "opeg", "EN", "MANUINFO.XML"}),
+      test::CatalogueXml({}));
   for (const char* name : {"..", ".", "../..", "a/../.."}) {
     SCOPED_TRACE(name);
     EXPECT_FALSE(ProductHasManuals(machine_.services(), name, "EN"));
@@ -339,7 +340,7 @@ TEST_F(CatalogueReaderTest, DescriptionsComeFromTheCatalogueElseTheText) {
     EXPECT_EQ(GetCategoryDescription(services, "P", "EN", c.number, texts), c.expected);
   }
   // Once a "useg" folder exists, text 10 comes from it, even without a catalogue.
-  test::MakeFolders(machine_.ManualBase() + "P/useg");
+  test::MakeFolders(machine_.ManualBase() + test::JoinPath({"P", "useg"}));
   EXPECT_EQ(GetCategoryDescription(services, "P", "EN", 10, texts), "text 10");
   machine_.AddCatalogue("P", "useg", "EN", CatalogueFields{.manualExp = "local guide"});
   EXPECT_EQ(GetCategoryDescription(services, "P", "EN", 10, texts), "local guide");

@@ -1,11 +1,11 @@
 #include "catalogue/folders.h"
 
 #include <gtest/gtest.h>
-#include <sys/stat.h>
-
-#include <filesystem>
+#include <string>
+#include <vector>
 
 #include "fixtures/fake_machine.h"
+#include "platform/paths.h"
 
 namespace orlix {
 namespace {
@@ -16,61 +16,61 @@ TEST(Folders, ProgramFolderAndManualRootFollowTheProgram) {
   FakeMachine machine;
   const Services& services = machine.services();
   EXPECT_EQ(GetProgramFolder(services), machine.ProgramFolder());
-  EXPECT_EQ(GetManualRoot(services, "XP-100"), machine.ManualBase() + "XP-100/");
-  EXPECT_EQ(GetProgramFilesFolder(services), machine.root() + "/opt/");
+  EXPECT_EQ(GetManualRoot(services, "XP-100"), machine.ManualBase() + "XP-100" + kPathSeparator);
+  EXPECT_EQ(GetProgramFilesFolder(services), machine.Path({"opt", ""}));
 }
 
 TEST(Folders, ProgramInstalledElsewhereFindsProductsBesideItsOwnFolder) {
   FakeMachine machine;
-  const std::string elsewhere = machine.root() + "/srv/Vendor Manuals/bin";
-  test::WriteFile(elsewhere + "/orlix-manuals", "");
-  std::filesystem::remove(machine.options().programLink);
-  std::filesystem::create_symlink(elsewhere + "/orlix-manuals", machine.options().programLink);
-  EXPECT_EQ(GetManualRoot(machine.services(), "P"), machine.root() + "/srv/Vendor Manuals/P/");
+  const std::string elsewhere = machine.Path({"srv", "Vendor Manuals", "bin"});
+  test::WriteFile(test::JoinPath({elsewhere, "orlix-manuals"}), "");
+  machine.SetProgramFile(test::JoinPath({elsewhere, "orlix-manuals"}));
+  EXPECT_EQ(GetManualRoot(machine.services(), "P"),
+            machine.Path({"srv", "Vendor Manuals", "P", ""}));
 }
 
 TEST(Folders, FallsBackToTheProgramFilesFolderWhenTheProgramCantBeLookedUp) {
   struct Case {
     const char* name;
-    std::string programFile;  // relative to the machine's root; empty: no link at all
+    std::vector<std::string> programFile;  // below the machine's root; empty: none at all
   };
   const Case cases[] = {
-      {"no link", ""},
-      {"program folder gone", "/gone/orlix-manuals"},
+      {"no link", {}},
+      {"program folder gone", {"gone", "orlix-manuals"}},
       // 1023 units are accepted as a name, but the finder refuses 260 and more.
-      {"folder of 260 characters",
-       "/" + std::string(200, 'd') + "/" + std::string(100, 'e') + "/orlix-manuals"},
+      {"folder of 260 characters", {std::string(200, 'd'), std::string(100, 'e'), "orlix-manuals"}},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
     FakeMachine machine;
-    std::filesystem::remove(machine.options().programLink);
+    machine.SetProgramFile("");
     if (!c.programFile.empty()) {
-      const std::string target = machine.root() + c.programFile;
+      std::string target = machine.root();
+      for (const std::string& part : c.programFile)
+        target = test::JoinPath({target, part});
       if (std::string(c.name) != "program folder gone")
         test::WriteFile(target, "");
-      std::filesystem::create_symlink(target, machine.options().programLink);
+      machine.SetProgramFile(target);
     }
     EXPECT_EQ(GetManualRoot(machine.services(), "P"),
-              machine.root() + "/opt/Orlix Software/Orlix Manual/P/");
+              machine.Path({"opt", "Orlix Software", "Orlix Manual", "P", ""}));
   }
 }
 
 TEST(Folders, ProgramNameOf1024CharactersGivesNoProgramFolder) {
   FakeMachine machine;
-  std::filesystem::remove(machine.options().programLink);
-  const std::string prefix = machine.root() + "/";
-  // The link need not resolve: only its text is the program's name.
+  const std::string prefix = machine.root() + kPathSeparator;
+  // The file need not exist: only its name is the program's name.
   const auto linkTo = [&](std::size_t length) {
-    std::filesystem::remove(machine.options().programLink);
     std::string target = prefix + std::string(length - prefix.size(), 'x');
     for (std::size_t i = prefix.size() + 200; i < target.size(); i += 200)
-      target[i] = '/';
-    std::filesystem::create_symlink(target, machine.options().programLink);
+      target[i] = kPathSeparator;
+    machine.SetProgramFile(target);
     return target;
   };
   const std::string accepted = linkTo(1023);
-  EXPECT_EQ(GetProgramFolder(machine.services()), accepted.substr(0, accepted.rfind('/')));
+  EXPECT_EQ(GetProgramFolder(machine.services()),
+            accepted.substr(0, accepted.rfind(kPathSeparator)));
   linkTo(1024);
   EXPECT_EQ(GetProgramFolder(machine.services()), "");
 }
@@ -86,14 +86,14 @@ TEST(Folders, ExistenceTests) {
   };
   const Case cases[] = {
       {folder, true, true},
-      {folder + "/", false, true},  // find-first never matches a trailing separator
-      {folder + "/MANUINFO.XML", true, false},
-      {folder + "/manuinfo.xml", true, false},  // names match ignoring ASCII case
-      {machine.ManualBase() + "p/OPEG/en/MANUINFO.XML", true, false},
-      {folder + "/MANU*.XML", true, false},
-      {folder + "/MANUINF?.XML", true, false},
-      {folder + "/*.pdf", false, false},
-      {folder + "/MISSING.XML", false, false},
+      {folder + kPathSeparator, false, true},  // find-first never matches a trailing separator
+      {test::JoinPath({folder, "MANUINFO.XML"}), true, false},
+      {test::JoinPath({folder, "manuinfo.xml"}), true, false},  // names match ignoring ASCII case
+      {machine.ManualBase() + test::JoinPath({"p", "OPEG", "en", "MANUINFO.XML"}), true, false},
+      {test::JoinPath({folder, "MANU*.XML"}), true, false},
+      {test::JoinPath({folder, "MANUINF?.XML"}), true, false},
+      {test::JoinPath({folder, "*.pdf"}), false, false},
+      {test::JoinPath({folder, "MISSING.XML"}), false, false},
       {"", false, false},
   };
   for (const Case& c : cases) {

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <array>
+#include <cstdint>
 #include <functional>
 #include <string>
 #include <vector>
@@ -236,7 +237,7 @@ TEST_F(LocalizedLibraryTest, ALibraryThatCannotBeLoadedFallsBackToTheXmlFile) {
        damaged([](test::PeImageEditor& f) { f.PutU32(f.StringTypeEntry() + 4, 0x80000000u); })},
       {"a folder of that name",
        [](test::FakeMachine& machine) {
-         test::MakeFolders(machine.ProgramFolder() + "/LOCALIZE.DLL");
+         test::MakeFolders(test::JoinPath({machine.ProgramFolder(), "LOCALIZE.DLL"}));
        }},
   };
   for (const Row& row : rows) {
@@ -257,22 +258,21 @@ TEST_F(LocalizedLibraryTest, ALibraryThatCannotBeLoadedFallsBackToTheXmlFile) {
 // user's locale, whatever language code the launcher settled on.
 TEST_F(LocalizedLibraryTest, TakesEachBlockInTheLanguageOfTheUsersLocale) {
   struct Row {
-    LocaleVariables variables;
+    std::uint32_t lcid;
     std::string en, fr, de, nl;  // the first text of the blocks 2000 to 5000
   };
   const std::vector<Row> rows = {
-      {{"", "", "de_AT.UTF-8"}, "German", "Neutral", "German (Austria)", "German"},
-      {{"", "", "ja_JP.UTF-8"}, "Japanese", "Neutral", "Japanese", "Neutral"},
-      {{"", "de_AT.UTF-8", "ja_JP.UTF-8"}, "German", "Neutral", "German (Austria)", "German"},
-      {{"", "", "en_US.UTF-8"}, "German", "English", "Neutral", "English"},
-      {{"", "", ""}, "German", "English", "Neutral", "English"},  // C: English (United States)
-      {{"", "", "fr_FR.UTF-8"}, "German", "Neutral", "Neutral", "Neutral"},
+      {test::kGermanAustria, "German", "Neutral", "German (Austria)", "German"},
+      {test::kJapanese, "Japanese", "Neutral", "Japanese", "Neutral"},
+      {test::kEnglishUnitedStates, "German", "English", "Neutral", "English"},
+      {0, "German", "English", "Neutral", "English"},  // the default: English (United States)
+      {test::kFrenchFrance, "German", "Neutral", "Neutral", "Neutral"},
   };
   const std::string library = Fixture("languages");
   for (const Row& row : rows) {
-    SCOPED_TRACE(row.variables.lang + " " + row.variables.lcMessages);
+    SCOPED_TRACE(row.lcid);
     test::FakeMachine machine;
-    machine.options().locale = row.variables;
+    machine.options().locale.lcid = row.lcid;
     machine.AddProgramFile("LOCALIZE.DLL", library);
     EXPECT_EQ(LoadLocalizedTexts(machine.services(), "EN")[0], row.en);
     EXPECT_EQ(LoadLocalizedTexts(machine.services(), "FR")[0], row.fr);

@@ -33,7 +33,7 @@ class PeFixtureTest : public ::testing::Test {
   // "pe32", "no_resources".
   static std::string Fixture(std::string_view name) {
     const std::string bytes =
-        ReadWholeFile(std::string(kPeFixtureFolder) + "/" + std::string(name) + ".dll");
+        ReadWholeFile(JoinPath({kPeFixtureFolder, std::string(name) + ".dll"}));
     EXPECT_GT(bytes.size(), 0x200u) << name;
     return bytes;
   }

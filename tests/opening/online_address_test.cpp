@@ -1,11 +1,10 @@
 #include "opening/online_address.h"
 
 #include <gtest/gtest.h>
-#include <stdlib.h>
-#include <sys/utsname.h>
 
 #include "fixtures/fake_machine.h"
-#include "platform/linux/linux_system_info.h"
+#include "platform/machine_folders.h"
+#include "platform/paths.h"
 #include "platform/system_info.h"
 
 namespace orlix {
@@ -19,24 +18,15 @@ class OnlineAddressTest : public ::testing::Test {
   OnlineAddressTest() {
     machine_.options().redirectorHost = "redirect.test";
     machine_.options().downloadHost = "download.test";
-    machine_.options().locale.lang = "de_DE.UTF-8";
+    machine_.options().locale.lcid = test::kGermanGermany;
   }
 
   std::string Catalogue(const CatalogueFields& fields) {
     machine_.AddCatalogue("P", "opeg", "EN", fields);
-    return machine_.CategoryFolder("P", "opeg", "EN") + "/MANUINFO.XML";
+    return test::JoinPath({machine_.CategoryFolder("P", "opeg", "EN"), "MANUINFO.XML"});
   }
 
-  // What this machine's kernel makes of the OSV parameter.
-  static std::string ExpectedOsv() {
-    struct utsname name {};
-    EXPECT_EQ(::uname(&name), 0);
-    const auto [major, minor] = KernelVersionNumbers(name.release);
-    const bool wide =
-        std::string_view(name.machine) == "x86_64" || std::string_view(name.machine) == "aarch64";
-    return "LINUX" + std::string(wide ? "64" : "32") + "_" + std::to_string(major) + "." +
-           std::to_string(minor);
-  }
+  static std::string ExpectedOsv() { return test::OperatingSystemParameter(); }
 
   FakeMachine machine_;
 };
@@ -89,7 +79,7 @@ TEST_F(OnlineAddressTest, ValuesPassUnescapedAndEmptyOnesLeaveTheirPlace) {
   EXPECT_EQ(BuildOnlineAddress(services, "cp_netg", path),
             "http://download.test/qmt_cp_pubs/a&b_\xC3\x84rger//fran\xC3\xA7"
             "ais/a__b.pdf");
-  const std::string missing = machine_.root() + "/no/MANUINFO.XML";
+  const std::string missing = machine_.Path({"no", "MANUINFO.XML"});
   EXPECT_EQ(BuildOnlineAddress(services, "cp_ginfo", missing),
             "http://download.test/qmt_cp_pubs////");
   EXPECT_TRUE(BuildOnlineAddress(services, "useg", missing)
@@ -123,35 +113,34 @@ TEST(PackFileVersion, PacksTwoDigitsAPart) {
   }
 }
 
-TEST(KernelVersionNumbers, TakesTheFirstTwoNumbers) {
-  EXPECT_EQ(KernelVersionNumbers("6.1.0-13-amd64"), std::make_pair(6, 1));
-  EXPECT_EQ(KernelVersionNumbers("5.15"), std::make_pair(5, 15));
-  EXPECT_EQ(KernelVersionNumbers("4"), std::make_pair(4, 0));
-  EXPECT_EQ(KernelVersionNumbers("x"), std::make_pair(0, 0));
-}
-
-TEST(OnlineHosts, BuildDefaultsAreOverriddenFromTheEnvironment) {
-  ::unsetenv("ORLIX_REDIRECTOR_HOST");
-  ::unsetenv("ORLIX_DOWNLOAD_HOST");
-  {
-    const LinuxPlatform platform(OptionsFromEnvironment());
-    EXPECT_TRUE(platform.services().system.RedirectorHost().ends_with(".example"));
-    EXPECT_TRUE(platform.services().system.DownloadHost().ends_with(".example"));
+TEST(ProgramBaseName, DropsTheFolderAndTheExtension) {
+  struct Case {
+    std::string_view path;
+    const PathRules& rules;
+    std::string_view expected;
+  };
+  const Case cases[] = {
+      {"/opt/Orlix Software/Launcher/orlix-manuals", kPosixPaths, "orlix-manuals"},
+      {"/opt/orlix.d/orlix-manuals", kPosixPaths, "orlix-manuals"},
+      {"/opt/Orlix/Orlix-Manuals.bin", kPosixPaths, "Orlix-Manuals"},
+      {"C:\\Program Files\\Orlix\\orlix-manuals.exe", kWindowsPaths, "orlix-manuals"},
+      {"C:\\Program Files\\Orlix\\ORLIX-MANUALS.EXE", kWindowsPaths, "ORLIX-MANUALS"},
+      {"C:\\Orlix.d\\orlix-manuals", kWindowsPaths, "orlix-manuals"},
+      {"\\\\server\\share\\orlix.manuals.exe", kWindowsPaths, "orlix.manuals"},
+      {"C:\\Program Files\\Orlix\\orlix-manuals.exe", kPosixPaths,
+       "C:\\Program Files\\Orlix\\orlix-manuals"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::string(c.path));
+    EXPECT_EQ(ProgramBaseName(c.path, c.rules), c.expected);
   }
-  ::setenv("ORLIX_REDIRECTOR_HOST", "r.test", 1);
-  ::setenv("ORLIX_DOWNLOAD_HOST", "d.test", 1);
-  const LinuxPlatform platform(OptionsFromEnvironment());
-  EXPECT_EQ(platform.services().system.RedirectorHost(), "r.test");
-  EXPECT_EQ(platform.services().system.DownloadHost(), "d.test");
-  ::unsetenv("ORLIX_REDIRECTOR_HOST");
-  ::unsetenv("ORLIX_DOWNLOAD_HOST");
 }
 
 TEST(FileVersion, OnlyTheRunningProgramHasOne) {
   FakeMachine machine;
   const Services& services = machine.services();
   EXPECT_EQ(GetFileVersionNumber(services, services.folders.ProgramFile()), 0x01000000);
-  EXPECT_EQ(GetFileVersionNumber(services, machine.root() + "/other"), 0);
+  EXPECT_EQ(GetFileVersionNumber(services, machine.Path({"other"})), 0);
   EXPECT_EQ(GetFileVersionNumber(services, ""), 0);
 }
 

@@ -60,7 +60,7 @@ class Launcher {
 
   // The category folder as the opening builds it, with its separator.
   std::string Folder(std::string_view key) const {
-    return machine_.CategoryFolder(kProduct, key, "EN") + "/";
+    return machine_.CategoryFolder(kProduct, key, "EN") + kPathSeparator;
   }
 
   std::vector<std::string> Journal() const {

@@ -38,6 +38,9 @@ function(orlix_pe_fixture name)
     VERBATIM)
   add_custom_target(orlix_pe_${name} DEPENDS ${pe_output_dir}/${name}.dll)
   add_dependencies(test_catalogue orlix_pe_${name})
+  if(TARGET test_platform)
+    add_dependencies(test_platform orlix_pe_${name})
+  endif()
 endfunction()
 
 foreach(name full en_only languages)
@@ -68,3 +71,6 @@ orlix_pe_fixture(no_resources
   DEPENDS ${pe_source_dir}/no_resources.s)
 
 target_compile_definitions(test_catalogue PRIVATE ORLIX_PE_FIXTURES="${pe_output_dir}")
+if(TARGET test_platform)
+  target_compile_definitions(test_platform PRIVATE ORLIX_PE_FIXTURES="${pe_output_dir}")
+endif()

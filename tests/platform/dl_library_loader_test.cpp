@@ -12,6 +12,7 @@
 #include <system_error>
 
 #include "fixtures/fake_machine.h"
+#include "fixtures/linux_machine.h"
 #include "fixtures/usage_journal.h"
 
 namespace orlix {
@@ -184,7 +185,7 @@ TEST(DlLibraryLoader, NeverLoadsFromTheWorkingFolder) {
     } else if (!c.programTarget.empty()) {
       fs::create_symlink(c.programTarget, link);
     }
-    machine.options().programLink = link;
+    machine.platform().options.programLink = link;
     WorkingFolder inside(working.path());
     EXPECT_EQ(machine.services().libraries.Load("libutally7.so"), nullptr);
   }

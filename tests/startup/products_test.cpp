@@ -49,10 +49,10 @@ TEST(Products, EnumerationListsProductsWithManualsInRegistryOrder) {
     AddProductWithManuals(machine, name);
   machine.RegisterProduct("Middle");  // no catalogue in EN
   machine.AddCatalogue("Middle", "opeg", "FR");
-  test::WriteFile(machine.StoreFolder() + "/a-file", "");  // files are no products
-  std::filesystem::create_directory_symlink(machine.root() + "/linked",
-                                            machine.StoreFolder() + "/Linked");
-  test::MakeFolders(machine.root() + "/linked");
+  test::WriteFile(test::JoinPath({machine.StoreFolder(), "a-file"}), "");  // files are no products
+  std::filesystem::create_directory_symlink(machine.Path({"linked"}),
+                                            test::JoinPath({machine.StoreFolder(), "Linked"}));
+  test::MakeFolders(machine.Path({"linked"}));
   machine.AddCatalogue("Linked", "useg", "EN");
   const std::vector<std::string> expected = {"AB", "ab", "A_B", "b-series", "Linked", "Zeta"};
   EXPECT_EQ(EnumerateProducts(machine.services(), "EN"), expected);
@@ -70,7 +70,7 @@ TEST(Products, ThreeProductsWhoseMiddleOneLacksTheLanguage) {
 
 TEST(Products, NoStoreListsNothing) {
   FakeMachine machine;
-  std::filesystem::remove_all(machine.root() + "/etc");
+  std::filesystem::remove_all(machine.Path({"etc"}));
   EXPECT_TRUE(EnumerateProducts(machine.services(), "EN").empty());
   EXPECT_FALSE(IsProductRegistered(machine.services(), "XP-100"));
 }
@@ -78,16 +78,20 @@ TEST(Products, NoStoreListsNothing) {
 TEST(Products, RegistrationAcceptsOnlyKeyNames) {
   FakeMachine machine;
   machine.RegisterProduct("XP-100");
-  test::MakeFolders(machine.root() + "/etc/opt/ORLIX/elsewhere");
+  test::MakeFolders(machine.Path({"etc", "opt", "ORLIX", "elsewhere"}));
   struct Case {
     std::string name;
     bool registered;
   };
   const Case cases[] = {
-      {"XP-100", true},   {"xp-100", true},  // the store, like the registry, ignores letter case
-      {"", false},        {".", false},
-      {"..", false},      {"../elsewhere", false},
-      {"XP-100/", false}, {std::string("XP-100\0x", 8), false},
+      {"XP-100", true},
+      {"xp-100", true},  // the store, like the registry, ignores letter case
+      {"", false},
+      {".", false},
+      {"..", false},
+      {"../elsewhere", false},
+      {std::string("XP-100") + kPathSeparator, false},
+      {std::string("XP-100\0x", 8), false},
       {"XP-200", false},
   };
   for (const Case& c : cases) {
@@ -99,25 +103,27 @@ TEST(Products, RegistrationAcceptsOnlyKeyNames) {
 TEST(Products, EnsureFolder) {
   FakeMachine machine;
   const Services& services = machine.services();
-  const std::string base = machine.root() + "/data";
+  const std::string base = machine.Path({"data"});
   test::MakeFolders(base);
-  test::WriteFile(base + "/a-file", "");
-  EXPECT_TRUE(EnsureFolder(services, base + "/new", FolderAccess::EveryoneReads));
-  EXPECT_TRUE(std::filesystem::is_directory(base + "/new"));
-  EXPECT_TRUE(
-      EnsureFolder(services, base + "/new/", FolderAccess::EveryoneReads));  // exists already
-  EXPECT_TRUE(
-      EnsureFolder(services, base + "/x/y/z/", FolderAccess::EveryoneReads));  // the whole chain
-  EXPECT_TRUE(std::filesystem::is_directory(base + "/x/y/z"));
-  EXPECT_FALSE(EnsureFolder(services, base + "/a-file", FolderAccess::EveryoneReads));
-  EXPECT_FALSE(EnsureFolder(services, base + "/a-file/below", FolderAccess::EveryoneReads));
+  test::WriteFile(test::JoinPath({base, "a-file"}), "");
+  EXPECT_TRUE(EnsureFolder(services, test::JoinPath({base, "new"}), FolderAccess::EveryoneReads));
+  EXPECT_TRUE(std::filesystem::is_directory(test::JoinPath({base, "new"})));
+  EXPECT_TRUE(EnsureFolder(services, test::JoinPath({base, "new", ""}),
+                           FolderAccess::EveryoneReads));  // exists already
+  EXPECT_TRUE(EnsureFolder(services, test::JoinPath({base, "x", "y", "z", ""}),
+                           FolderAccess::EveryoneReads));  // the whole chain
+  EXPECT_TRUE(std::filesystem::is_directory(test::JoinPath({base, "x", "y", "z"})));
+  EXPECT_FALSE(
+      EnsureFolder(services, test::JoinPath({base, "a-file"}), FolderAccess::EveryoneReads));
+  EXPECT_FALSE(EnsureFolder(services, test::JoinPath({base, "a-file", "below"}),
+                            FolderAccess::EveryoneReads));
   EXPECT_FALSE(EnsureFolder(services, "", FolderAccess::EveryoneReads));
 }
 
 TEST(ProductLog, FirstWriteCreatesTheFolderChainAndASharedFile) {
   FakeMachine machine;
-  std::filesystem::remove_all(machine.root() + "/var/opt");
-  test::MakeFolders(machine.root() + "/var/opt");
+  std::filesystem::remove_all(machine.Path({"var", "opt"}));
+  test::MakeFolders(machine.Path({"var", "opt"}));
   const mode_t previous = ::umask(022);
   WriteProductLog(machine.services(), "XP-100__200 Series");
   ::umask(previous);
@@ -186,7 +192,7 @@ TEST(ProductLog, RoundTripsAKeyName) {
 
 TEST(ProductLog, SymbolicLinkAtTheLogsPathIsNeverFollowed) {
   FakeMachine machine;
-  const std::string target = machine.root() + "/victim.txt";
+  const std::string target = machine.Path({"victim.txt"});
   test::WriteFile(target, "precious");
   test::MakeFolders(std::filesystem::path(machine.ProductLogPath()).parent_path().string());
   std::filesystem::create_symlink(target, machine.ProductLogPath());
@@ -211,9 +217,9 @@ TEST(ProductLog, LogThatIsNoRegularFileIsLeftAlone) {
 
 TEST(ProductLog, FolderThatCantBeCreatedLeavesNothing) {
   FakeMachine machine;
-  test::WriteFile(machine.root() + "/var/opt/ORLIX", "a file where the folder belongs");
+  test::WriteFile(machine.Path({"var", "opt", "ORLIX"}), "a file where the folder belongs");
   WriteProductLog(machine.services(), "XP-100");
-  EXPECT_EQ(test::ReadWholeFile(machine.root() + "/var/opt/ORLIX"),
+  EXPECT_EQ(test::ReadWholeFile(machine.Path({"var", "opt", "ORLIX"})),
             "a file where the folder belongs");
 }
 

@@ -11,7 +11,6 @@
 #include "fixtures/fake_machine.h"
 #include "fixtures/recording_shell.h"
 #include "fixtures/recording_ui.h"
-#include "platform/linux/unix_instance_marker.h"
 #include "startup/zindra_app.h"
 #include "window/zindra_dlg.h"
 
@@ -53,7 +52,7 @@ struct Shown {
 // One start of the launcher on a fake machine of its own.
 class Launch {
  public:
-  Launch() : marker_(markerName_), source_(host) {
+  Launch() : marker_(MakeInstanceMarker(markerName_)), source_(host) {
     host.script = [this](RecordingWindow& window) {
       if (auto* launcher = dynamic_cast<CZindraDlg*>(&window.client())) {
         const RecordingControl* button = window.Control(kProductButtonId);
@@ -75,7 +74,7 @@ class Launch {
 
   void Start(const std::vector<std::string_view>& arguments = {}) {
     services_.emplace(WithShell(machine.services(), shell));
-    CZindraApp application(*services_, marker_, source_);
+    CZindraApp application(*services_, *marker_, source_);
     EXPECT_FALSE(application.InitInstance(arguments));
     fontFace = application.state.fontFace;
   }
@@ -97,7 +96,7 @@ class Launch {
 
  private:
   std::string markerName_ = UniqueMarkerName();
-  UnixInstanceMarker marker_;
+  std::unique_ptr<InstanceMarker> marker_;
   RecordingHostSource source_;
   std::optional<Services> services_;
 };
@@ -114,7 +113,7 @@ TEST_F(StartupTest, NoProductWithManualsShowsTextFourteen) {
 }
 
 TEST_F(StartupTest, NoLanguageShowsTheFixedEnglishMessage) {
-  machine.options().locale.lang = "xx_YY";
+  machine.options().locale.lcid = kCustomLocale;
   Product("XP-100", {"opeg", "useg"});
   Start({"/LA", "QQ"});
   ASSERT_THAT(host.messages, SizeIs(1));
@@ -134,7 +133,8 @@ TEST_F(StartupTest, SoleProductWithOneCategoryOpensWithoutAnyWindow) {
   Product("XP-100", {"useg"});
   Start({"/FR", "DESKTOP"});
   ASSERT_THAT(shell.requests(), SizeIs(1));
-  EXPECT_THAT(shell.requests()[0].target, EndsWith("/XP-100/useg/EN/manual.pdf"));
+  EXPECT_THAT(shell.requests()[0].target,
+              EndsWith(JoinPath({"", "XP-100", "useg", "EN", "manual.pdf"})));
   EXPECT_FALSE(shown.has_value());
   EXPECT_EQ(hostAsked(), 0) << "the window system was loaded";
   EXPECT_FALSE(ProductLog().has_value());
@@ -217,8 +217,8 @@ TEST_F(StartupTest, LanguageKeepsItsLetterCaseAndSetsTheFace) {
 
 TEST_F(StartupTest, AnotherRunningInstanceEndsTheStartQuietly) {
   Product("XP-100", {"useg"});
-  UnixInstanceMarker holder(markerName());
-  ASSERT_EQ(holder.Claim(), MarkerClaim::Claimed);
+  const std::unique_ptr<InstanceMarker> holder = MakeInstanceMarker(markerName());
+  ASSERT_EQ(holder->Claim(), MarkerClaim::Claimed);
   Start();
   EXPECT_TRUE(shell.requests().empty());
   EXPECT_TRUE(host.messages.empty());

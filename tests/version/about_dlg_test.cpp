@@ -21,7 +21,7 @@ TEST(VersionTextTest, LinesWithAndWithoutAProduct) {
 TEST(CAboutDlgTest, ShowsBothVersionsReadAfreshWithTheKeyNameAsItIs) {
   FakeMachine machine;
   machine.AddProgramFile("VERINFO.OSI", "[Version]\r\nDriverVer=04/01/2015,1.00.00\r\n");
-  WriteFile(machine.ManualBase() + "XP__100 & Co/VERINFO.OSI",
+  WriteFile(machine.ManualBase() + JoinPath({"XP__100 & Co", "VERINFO.OSI"}),
             "[Version]\r\nDriverVer=01/10/2015,2.10\r\n");
   ApplicationState application;
   for (int i = 0; i < 25; ++i)

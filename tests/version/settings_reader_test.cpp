@@ -38,7 +38,7 @@ class SettingsReaderTest : public ::testing::Test {
  protected:
   // A settings file of the machine.
   std::string Write(std::string_view name, std::string_view content) {
-    const std::string path = machine_.root() + "/files/" + std::string(name);
+    const std::string path = machine_.Path({"files", name});
     test::WriteFile(path, content);
     return path;
   }
@@ -46,15 +46,17 @@ class SettingsReaderTest : public ::testing::Test {
                    std::string_view key = "DriverVer") {
     return ReadSettingsValue(machine_.services(), path, section, key);
   }
-  std::string TempFolder() const { return machine_.root() + "/tmp"; }
-  std::string CopyPath() const { return TempFolder() + "/ORLIX/INITEMP/OSITEMP.OSI"; }
+  std::string TempFolder() const { return machine_.Path({"tmp"}); }
+  std::string CopyPath() const {
+    return test::JoinPath({TempFolder(), "ORLIX", "INITEMP", "OSITEMP.OSI"});
+  }
 
   FakeMachine machine_;
 };
 
 TEST_F(SettingsReaderTest, Utf8WithSignatureIsReadThroughTheUtf16Copy) {
   // Latin-1 as the narrow encoding: only the copy gives the "ü" back.
-  machine_.options().locale.lang = "de_DE.ISO-8859-1";
+  machine_.options().locale = {test::kGermanGermany, test::kLatin1};
   struct Case {
     std::string label, lines;
   };
@@ -95,23 +97,24 @@ TEST_F(SettingsReaderTest, CopyHoldsEachLineEndedByCrLfInUtf16) {
     EXPECT_EQ(test::ReadWholeFile(*copy), std::string(kUtf16Mark) + Utf16Le(c.lines));
   }
   // A source that can't be read leaves an empty copy, not the last one.
-  EXPECT_EQ(MakeUtf16Copy(machine_.services(), machine_.root() + "/files/missing.osi"), CopyPath());
+  EXPECT_EQ(MakeUtf16Copy(machine_.services(), machine_.Path({"files", "missing.osi"})),
+            CopyPath());
   EXPECT_EQ(test::ReadWholeFile(CopyPath()), kUtf16Mark);
 }
 
 TEST_F(SettingsReaderTest, CopyIsPrivateToTheUser) {
   const std::string path = Write("utf8.osi", "\xEF\xBB\xBF[Version]\nDriverVer=1\n");
   ASSERT_EQ(Read(path), "1");
-  EXPECT_EQ(ModeOf(TempFolder() + "/ORLIX"), 0700u);
-  EXPECT_EQ(ModeOf(TempFolder() + "/ORLIX/INITEMP"), 0700u);
+  EXPECT_EQ(ModeOf(test::JoinPath({TempFolder(), "ORLIX"})), 0700u);
+  EXPECT_EQ(ModeOf(test::JoinPath({TempFolder(), "ORLIX", "INITEMP"})), 0700u);
   EXPECT_EQ(ModeOf(CopyPath()), 0600u);
 }
 
 TEST_F(SettingsReaderTest, LinkAtTheCopysPathIsReplacedNotFollowed) {
   const std::string victim = Write("victim.txt", "keep me");
-  test::MakeFolders(TempFolder() + "/ORLIX/INITEMP");
-  fs::permissions(TempFolder() + "/ORLIX", fs::perms::owner_all);
-  fs::permissions(TempFolder() + "/ORLIX/INITEMP", fs::perms::owner_all);
+  test::MakeFolders(test::JoinPath({TempFolder(), "ORLIX", "INITEMP"}));
+  fs::permissions(test::JoinPath({TempFolder(), "ORLIX"}), fs::perms::owner_all);
+  fs::permissions(test::JoinPath({TempFolder(), "ORLIX", "INITEMP"}), fs::perms::owner_all);
   fs::create_symlink(victim, CopyPath());
   EXPECT_EQ(Read(Write("utf8.osi", "\xEF\xBB\xBF[Version]\nDriverVer=2\n")), "2");
   EXPECT_EQ(test::ReadWholeFile(victim), "keep me");
@@ -120,7 +123,7 @@ TEST_F(SettingsReaderTest, LinkAtTheCopysPathIsReplacedNotFollowed) {
 
 TEST_F(SettingsReaderTest, FolderThatIsNotTheUsersOwnMakesTheValueEmpty) {
   const std::string source = Write("utf8.osi", "\xEF\xBB\xBF[Version]\nDriverVer=3\n");
-  const std::string elsewhere = machine_.root() + "/elsewhere";
+  const std::string elsewhere = machine_.Path({"elsewhere"});
   struct Case {
     std::string label;
     void (*plant)(const std::string& temp, const std::string& elsewhere);
@@ -128,30 +131,30 @@ TEST_F(SettingsReaderTest, FolderThatIsNotTheUsersOwnMakesTheValueEmpty) {
   const Case cases[] = {
       {"link at ORLIX",
        [](const std::string& temp, const std::string& target) {
-         fs::create_symlink(target, temp + "/ORLIX");
+         fs::create_symlink(target, test::JoinPath({temp, "ORLIX"}));
        }},
       {"link at INITEMP",
        [](const std::string& temp, const std::string& target) {
-         test::MakeFolders(temp + "/ORLIX");
-         fs::permissions(temp + "/ORLIX", fs::perms::owner_all);
-         fs::create_symlink(target, temp + "/ORLIX/INITEMP");
+         test::MakeFolders(test::JoinPath({temp, "ORLIX"}));
+         fs::permissions(test::JoinPath({temp, "ORLIX"}), fs::perms::owner_all);
+         fs::create_symlink(target, test::JoinPath({temp, "ORLIX", "INITEMP"}));
        }},
       {"ORLIX open to others",
        [](const std::string& temp, const std::string&) {
-         test::MakeFolders(temp + "/ORLIX/INITEMP");
-         fs::permissions(temp + "/ORLIX", fs::perms::all);
-         fs::permissions(temp + "/ORLIX/INITEMP", fs::perms::owner_all);
+         test::MakeFolders(test::JoinPath({temp, "ORLIX", "INITEMP"}));
+         fs::permissions(test::JoinPath({temp, "ORLIX"}), fs::perms::all);
+         fs::permissions(test::JoinPath({temp, "ORLIX", "INITEMP"}), fs::perms::owner_all);
        }},
       {"a file at INITEMP",
        [](const std::string& temp, const std::string&) {
-         test::MakeFolders(temp + "/ORLIX");
-         fs::permissions(temp + "/ORLIX", fs::perms::owner_all);
-         test::WriteFile(temp + "/ORLIX/INITEMP", "");
+         test::MakeFolders(test::JoinPath({temp, "ORLIX"}));
+         fs::permissions(test::JoinPath({temp, "ORLIX"}), fs::perms::owner_all);
+         test::WriteFile(test::JoinPath({temp, "ORLIX", "INITEMP"}), "");
        }},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.label);
-    fs::remove_all(TempFolder() + "/ORLIX");
+    fs::remove_all(test::JoinPath({TempFolder(), "ORLIX"}));
     fs::remove_all(elsewhere);
     test::MakeFolders(elsewhere);
     c.plant(TempFolder(), elsewhere);
@@ -164,17 +167,17 @@ TEST_F(SettingsReaderTest, AnotherUsersFolderMakesTheValueEmpty) {
   if (::geteuid() != 0)
     GTEST_SKIP() << "needs to give a folder away";
   const std::string source = Write("utf8.osi", "\xEF\xBB\xBF[Version]\nDriverVer=3\n");
-  test::MakeFolders(TempFolder() + "/ORLIX/INITEMP");
-  fs::permissions(TempFolder() + "/ORLIX", fs::perms::owner_all);
-  fs::permissions(TempFolder() + "/ORLIX/INITEMP", fs::perms::owner_all);
+  test::MakeFolders(test::JoinPath({TempFolder(), "ORLIX", "INITEMP"}));
+  fs::permissions(test::JoinPath({TempFolder(), "ORLIX"}), fs::perms::owner_all);
+  fs::permissions(test::JoinPath({TempFolder(), "ORLIX", "INITEMP"}), fs::perms::owner_all);
   // A copy left there earlier must not be read either.
   test::WriteFile(CopyPath(), std::string(kUtf16Mark) + Utf16Le("[Version]\r\nDriverVer=old\r\n"));
-  ASSERT_EQ(::chown((TempFolder() + "/ORLIX/INITEMP").c_str(), 65534, 65534), 0);
+  ASSERT_EQ(::chown(test::JoinPath({TempFolder(), "ORLIX", "INITEMP"}).c_str(), 65534, 65534), 0);
   EXPECT_EQ(Read(source), "");
 }
 
 TEST_F(SettingsReaderTest, FilesOfEveryStoredEncoding) {
-  machine_.options().locale.lang = "ja_JP.eucJP";
+  machine_.options().locale = {test::kJapanese, test::kEucJp};
   struct Case {
     std::string label, content, expected;
     bool copied = false;
@@ -194,7 +197,7 @@ TEST_F(SettingsReaderTest, FilesOfEveryStoredEncoding) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.label);
-    fs::remove_all(TempFolder() + "/ORLIX");
+    fs::remove_all(test::JoinPath({TempFolder(), "ORLIX"}));
     EXPECT_EQ(Read(Write("file.osi", c.content)), c.expected);
     EXPECT_EQ(fs::exists(CopyPath()), c.copied);
   }
@@ -202,17 +205,17 @@ TEST_F(SettingsReaderTest, FilesOfEveryStoredEncoding) {
 
 TEST_F(SettingsReaderTest, Utf8WithoutSignatureIsHandedOverUnconverted) {
   // UTF-8 is the narrow encoding of a UTF-8 locale.
-  machine_.options().locale.lang = "en_US.UTF-8";
+  machine_.options().locale = {test::kEnglishUnitedStates, test::kUtf8};
   EXPECT_EQ(Read(Write("plain.osi", "[Version]\nDriverVer=caf\xC3\xA9\n")), "caf\xC3\xA9");
   EXPECT_FALSE(fs::exists(CopyPath()));
 }
 
 TEST_F(SettingsReaderTest, MissingFileSectionOrKeyGivesTheEmptyValue) {
   const std::string path = Write("v.osi", "[Version]\nDriverVer=1\n[Other]\nKey=2\n");
-  EXPECT_EQ(Read(machine_.root() + "/files/missing.osi"), "");
+  EXPECT_EQ(Read(machine_.Path({"files", "missing.osi"})), "");
   EXPECT_EQ(Read(path, "Missing", "DriverVer"), "");
   EXPECT_EQ(Read(path, "Version", "Key"), "");
-  EXPECT_EQ(Read(machine_.root() + "/files"), "");  // a folder
+  EXPECT_EQ(Read(machine_.Path({"files"})), "");  // a folder
   EXPECT_EQ(Read(""), "");
 }
 
@@ -298,8 +301,8 @@ TEST_F(SettingsReaderTest, ReaderRules) {
 }
 
 TEST_F(SettingsReaderTest, TempFolderEndsInOneSeparator) {
-  machine_.options().tmpDir += "/";
-  EXPECT_EQ(GetTempFolder(machine_.services()), TempFolder() + "/");
+  machine_.options().tempFolder += kPathSeparator;
+  EXPECT_EQ(GetTempFolder(machine_.services()), TempFolder() + kPathSeparator);
 }
 
 }  // namespace

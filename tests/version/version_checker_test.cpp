@@ -39,7 +39,7 @@ TEST(VersionChecker, ShowsTheTextAfterTheFirstComma) {
     machine.AddProgramFile("VERINFO.OSI", "[Version]\r\nDriverVer=" + c.driverVer + "\r\n");
     EXPECT_EQ(GetLauncherVersion(machine.services()), c.shown);
     EXPECT_EQ(CVersionChecker(machine.services())
-                  .GetVersionText(machine.ProgramFolder() + "/VERINFO.OSI"),
+                  .GetVersionText(test::JoinPath({machine.ProgramFolder(), "VERINFO.OSI"})),
               c.shown);
   }
 }
@@ -48,7 +48,7 @@ TEST(VersionChecker, LauncherAndManualsFilesInTheirStoredEncodings) {
   FakeMachine machine;
   machine.AddProgramFile("VERINFO.OSI",
                          "\xEF\xBB\xBF\r\n[Version]\r\nDriverVer=04/01/2015,1.00.00");
-  test::WriteFile(machine.ManualBase() + "XP-100 Series/VERINFO.OSI",
+  test::WriteFile(machine.ManualBase() + test::JoinPath({"XP-100 Series", "VERINFO.OSI"}),
                   Utf16LeWithMark("[Version]\r\nDriverVer=01/10/2015,2.10\r\n"));
   EXPECT_EQ(GetLauncherVersion(machine.services()), "1.00.00");
   EXPECT_EQ(GetManualsVersion(machine.services(), "XP-100 Series"), "2.10");
@@ -65,11 +65,14 @@ TEST(VersionChecker, MissingFileSectionOrKeyGivesTheEmptyText) {
 TEST(VersionChecker, FolderNamesThatNameNoProductGiveTheEmptyText) {
   FakeMachine machine;
   // Files where each rejected name would lead.
-  test::WriteFile(machine.root() + "/opt/Orlix Software/VERINFO.OSI",
+  test::WriteFile(machine.Path({"opt", "Orlix Software", "VERINFO.OSI"}),
                   "[Version]\nDriverVer=x,up\n");
   test::WriteFile(machine.ManualBase() + "VERINFO.OSI", "[Version]\nDriverVer=x,base\n");
-  test::WriteFile(machine.ManualBase() + "a/b/VERINFO.OSI", "[Version]\nDriverVer=x,nested\n");
-  for (const std::string_view name : {"..", ".", "a/b"}) {
+  test::WriteFile(machine.ManualBase() + test::JoinPath({"a", "b", "VERINFO.OSI"}),
+                  "[Version]\nDriverVer=x,nested\n");
+  const std::string nested = test::JoinPath({"a", "b"});
+  for (const std::string_view name :
+       {std::string_view(".."), std::string_view("."), std::string_view(nested)}) {
     SCOPED_TRACE(name);
     EXPECT_EQ(GetManualsVersion(machine.services(), name), "");
   }

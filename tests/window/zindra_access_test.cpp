@@ -124,7 +124,8 @@ TEST_F(WindowAccessTest, PressOpensThatItemsCategoryNotTheHighlightedOne) {
     Window().OnAccessiblePress(3);   // past the end
     Window().OnAccessiblePress(-1);  // none
     ASSERT_THAT(shell.requests(), SizeIs(1));
-    EXPECT_THAT(shell.requests()[0].target, EndsWith("/admg/EN/manual.pdf"));
+    EXPECT_THAT(shell.requests()[0].target,
+                EndsWith(test::JoinPath({"", "admg", "EN", "manual.pdf"})));
     EXPECT_EQ(Window().highlightedCode, 100);
   });
 }

@@ -58,7 +58,8 @@ TEST_F(WindowInputTest, ClickOpensTheButtonUnderThePointerNotTheHighlight) {
     Window().OnLButtonDown({100, 200});
     Window().OnLButtonDown({100, 180});  // the gap opens nothing
     ASSERT_THAT(shell.requests(), SizeIs(1));
-    EXPECT_THAT(shell.requests()[0].target, EndsWith("/useg/EN/manual.pdf"));
+    EXPECT_THAT(shell.requests()[0].target,
+                EndsWith(test::JoinPath({"", "useg", "EN", "manual.pdf"})));
     EXPECT_EQ(Window().highlightedCode, 100);
   });
 }
@@ -95,7 +96,8 @@ TEST_F(WindowInputTest, EnterOpensTheHighlightedCategory) {
     Window().PreTranslateKeyDown(kKeyDown);
     EXPECT_TRUE(Window().PreTranslateKeyDown(kKeyReturn));
     ASSERT_THAT(shell.requests(), SizeIs(1));
-    EXPECT_THAT(shell.requests()[0].target, EndsWith("/admg/EN/manual.pdf"));
+    EXPECT_THAT(shell.requests()[0].target,
+                EndsWith(test::JoinPath({"", "admg", "EN", "manual.pdf"})));
   });
 }
 

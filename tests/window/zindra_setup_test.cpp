@@ -185,7 +185,8 @@ TEST_F(WindowSetUpTest, WindowWorksWithoutTheUsageLogLibrary) {
     EXPECT_EQ(Window().usageLogLibrary, nullptr);
     EXPECT_TRUE(Window().PreTranslateKeyDown(kKeyReturn));
     ASSERT_EQ(shell.requests().size(), 1u);
-    EXPECT_THAT(shell.requests()[0].target, testing::EndsWith("/opeg/EN/manual.pdf"));
+    EXPECT_THAT(shell.requests()[0].target,
+                testing::EndsWith(test::JoinPath({"", "opeg", "EN", "manual.pdf"})));
   });
 }
 
