@@ -5,10 +5,10 @@
 #include <string>
 #include <string_view>
 
+#include "common/app_state.h"
 #include "platform/services.h"
 #include "platform/ui_host.h"
 #include "platform/window_host.h"
-#include "startup/app_state.h"
 #include "window/dialog_client.h"
 
 // The product selection dialog: lists the installed products that have

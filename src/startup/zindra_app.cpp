@@ -5,12 +5,12 @@
 #include <vector>
 
 #include "catalogue/catalogue_reader.h"
+#include "catalogue/language.h"
 #include "catalogue/localized_texts.h"
 #include "opening/open_manual.h"
 #include "platform/ui_host.h"
 #include "platform/user_locale.h"
 #include "startup/command_line.h"
-#include "startup/language.h"
 #include "startup/products.h"
 #include "window/zindra_dlg.h"
 

@@ -3,9 +3,9 @@
 #include <span>
 #include <string_view>
 
+#include "common/app_state.h"
 #include "platform/instance_marker.h"
 #include "platform/services.h"
-#include "startup/app_state.h"
 
 // The application: the whole startup, from the command line to the product
 // shown, the direct opening of a sole manual, or the modal launcher window.

@@ -1,9 +1,9 @@
 #include "window/zindra_dlg.h"
 
 #include "catalogue/catalogue_reader.h"
+#include "catalogue/product_names.h"
 #include "common/text.h"
 #include "startup/model_select.h"
-#include "startup/products.h"
 #include "version/about_dlg.h"
 
 namespace orlix {

@@ -10,12 +10,12 @@
 #include <vector>
 
 #include "catalogue/categories.h"
+#include "common/app_state.h"
 #include "opening/usage_log.h"
 #include "platform/geometry.h"
 #include "platform/services.h"
 #include "platform/ui_host.h"
 #include "platform/window_host.h"
-#include "startup/app_state.h"
 #include "window/controls.h"
 #include "window/image_plus.h"
 

@@ -11,10 +11,10 @@
 #include <vector>
 
 #include "catalogue/catalogue_reader.h"
+#include "common/app_state.h"
 #include "fixtures/fake_machine.h"
 #include "fixtures/recording_shell.h"
 #include "fixtures/recording_ui.h"
-#include "startup/app_state.h"
 #include "window/zindra_dlg.h"
 
 // The launcher window on a fake machine, shown on the recording host.
