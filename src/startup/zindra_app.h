@@ -13,6 +13,9 @@
 // only when a message or the window is needed.
 namespace orlix {
 
+class CZindraDlg;
+class UiHost;
+
 class CZindraApp {
  public:
   CZindraApp(const Services& services, InstanceMarker& marker, UiHostSource& ui);
@@ -31,5 +34,11 @@ class CZindraApp {
   InstanceMarker& marker_;
   UiHostSource& ui_;
 };
+
+// Lets the window's product button and window menu run the product selection
+// and version dialogs on `ui`, for the window's product and language as they
+// are when the dialog opens.
+void ConnectDialogs(CZindraDlg& window, const Services& services,
+                    const ApplicationState& application, UiHost& ui);
 
 }  // namespace orlix
