@@ -4,8 +4,8 @@
 #include <memory>
 
 #include "catalogue/folders.h"
+#include "catalogue/product_names.h"
 #include "platform/xml_document.h"
-#include "startup/products.h"
 
 namespace orlix {
 

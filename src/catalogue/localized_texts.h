@@ -6,8 +6,8 @@
 #include <string_view>
 #include <vector>
 
+#include "catalogue/language.h"
 #include "platform/services.h"
-#include "startup/language.h"
 
 // The 25 localised texts of the launcher's own windows, from LOCALIZE.DLL (a
 // PE resource file read by our own string-table reader), else LOCALIZE.XML,

@@ -7,11 +7,11 @@
 #include <vector>
 
 #include "catalogue/catalogue_reader.h"
+#include "catalogue/product_names.h"
 #include "common/text.h"
 #include "platform/machine_folders.h"
 #include "platform/system_info.h"
 #include "platform/user_locale.h"
-#include "startup/products.h"
 
 namespace orlix {
 

@@ -53,7 +53,10 @@ void OpenLocallyOrOnline(const Services& services, std::string_view categoryKey,
 
 }  // namespace
 
-void OpenManual(CZindraDlg& window, std::string_view categoryKey) {
+OpeningContext::OpeningContext(const Services& services)
+    : usageLogLibrary(LoadUsageLogLibrary(services)), services_(services) {}
+
+void OpenManual(OpeningContext& window, std::string_view categoryKey) {
   const Services& services = window.services();
   // The key is taken as the caller passes it, also for the folder name.
   const std::string folder =

@@ -1,5 +1,6 @@
 #include "startup/model_select.h"
 
+#include "catalogue/product_names.h"
 #include "common/text.h"
 #include "platform/window_client.h"
 #include "startup/products.h"

@@ -2,6 +2,7 @@
 
 #include "catalogue/catalogue_reader.h"
 #include "catalogue/folders.h"
+#include "catalogue/product_names.h"
 #include "common/text.h"
 #include "platform/file_system.h"
 #include "platform/machine_folders.h"
@@ -25,11 +26,6 @@ std::string ProductLogFolder(const Services& services) {
 
 }  // namespace
 
-bool IsAcceptableKeyName(std::string_view keyName) {
-  return keyName != "." && keyName != ".." && keyName.find(kPathSeparator) == std::string::npos &&
-         keyName.find('\0') == std::string::npos;
-}
-
 std::vector<std::string> EnumerateProducts(const Services& services,
                                            std::string_view languageCode) {
   std::vector<std::string> listed;
@@ -44,18 +40,6 @@ std::vector<std::string> EnumerateProducts(const Services& services,
 
 bool IsProductRegistered(const Services& services, std::string_view keyName) {
   return IsAcceptableKeyName(keyName) && services.products.Contains(keyName);
-}
-
-std::string DisplayForm(std::string_view keyName) {
-  return ReplaceAll(keyName, "__", "/");
-}
-
-std::string KeyNameForm(std::string_view displayName) {
-  return ReplaceAll(displayName, "/", "__");
-}
-
-std::string UrlForm(std::string_view text) {
-  return ReplaceAll(ReplaceAll(ToLowerAscii(text), " ", "_"), "/", "__");
 }
 
 std::string GetCommonDataFolder(const Services& services) {

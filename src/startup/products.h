@@ -8,14 +8,9 @@
 #include "platform/file_system.h"
 #include "platform/services.h"
 
-// The installed products, the forms in which a product name is written, and
-// the product log that remembers the last product chosen on this machine.
+// The installed products and the product log that remembers the last
+// product chosen on this machine.
 namespace orlix {
-
-// Names from outside (the DRV switch, the product log) are key names, and a
-// key name never holds a separator: one with "/" or NUL, or "." or "..", is
-// no product and has no manuals.
-[[nodiscard]] bool IsAcceptableKeyName(std::string_view keyName);
 
 // Key names of the registered products that have manuals in that language,
 // in the store's order. A name of 260 characters or more ends the listing.
@@ -23,13 +18,6 @@ namespace orlix {
                                                          std::string_view languageCode);
 
 [[nodiscard]] bool IsProductRegistered(const Services& services, std::string_view keyName);
-
-// "__" becomes "/".
-[[nodiscard]] std::string DisplayForm(std::string_view keyName);
-// "/" becomes "__".
-[[nodiscard]] std::string KeyNameForm(std::string_view displayName);
-// ASCII letters lowered, then " " becomes "_", then "/" becomes "__".
-[[nodiscard]] std::string UrlForm(std::string_view text);
 
 // The all-users data folder with a trailing separator, or empty.
 [[nodiscard]] std::string GetCommonDataFolder(const Services& services);

@@ -5,13 +5,15 @@
 #include <vector>
 
 #include "catalogue/catalogue_reader.h"
+#include "catalogue/language.h"
 #include "catalogue/localized_texts.h"
 #include "opening/open_manual.h"
 #include "platform/ui_host.h"
 #include "platform/user_locale.h"
 #include "startup/command_line.h"
-#include "startup/language.h"
+#include "startup/model_select.h"
 #include "startup/products.h"
+#include "version/about_dlg.h"
 #include "window/zindra_dlg.h"
 
 namespace orlix {
@@ -101,6 +103,7 @@ bool CZindraApp::InitInstance(std::span<const std::string_view> arguments) {
   if (ui == nullptr)
     return false;
   AnswerRaiseRequests(*ui);
+  ConnectDialogs(window, services_, state, *ui);
   window.DoModal(*ui);
   return false;
 }
@@ -108,6 +111,24 @@ bool CZindraApp::InitInstance(std::span<const std::string_view> arguments) {
 void CZindraApp::AnswerRaiseRequests(UiHost& ui) {
   if (RaiseChannel* requests = marker_.RaiseRequests())
     ui.AnswerRaiseRequests(*requests);
+}
+
+void ConnectDialogs(CZindraDlg& window, const Services& services,
+                    const ApplicationState& application, UiHost& ui) {
+  window.runProductSelection = [&services, &application, &ui](
+                                   const std::string& productFolder,
+                                   const std::string& languageCode) -> std::optional<std::string> {
+    CModelSelect dialog(services, application);
+    dialog.SetCurrentProduct(productFolder);
+    dialog.SetDialogLanguage(languageCode);
+    if (dialog.DoModal(ui) != kDialogOk)
+      return std::nullopt;
+    return dialog.GetChosenProduct();
+  };
+  window.runVersionInformation = [&window, &services, &application, &ui] {
+    CAboutDlg dialog(services, application, window.catalogue.productFolder);
+    dialog.DoModal(ui);
+  };
 }
 
 }  // namespace orlix

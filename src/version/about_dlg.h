@@ -5,11 +5,11 @@
 #include <string>
 #include <string_view>
 
+#include "common/app_state.h"
 #include "platform/dialog_spec.h"
 #include "platform/host_window.h"
 #include "platform/services.h"
 #include "platform/ui_host.h"
-#include "startup/app_state.h"
 #include "window/dialog_client.h"
 
 // The version information dialog: which launcher is installed and which

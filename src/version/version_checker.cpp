@@ -1,8 +1,8 @@
 #include "version/version_checker.h"
 
 #include "catalogue/folders.h"
+#include "catalogue/product_names.h"
 #include "platform/paths.h"
-#include "startup/products.h"
 #include "version/settings_reader.h"
 
 namespace orlix {

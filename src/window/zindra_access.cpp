@@ -20,7 +20,7 @@ void CZindraDlg::BuildAccessibleItems() {
     AccessibleItem item;
     item.name = application_.Text(category.titleText);
     item.description =
-        GetCategoryDescription(services_, catalogue.productFolder, catalogue.languageCode,
+        GetCategoryDescription(services(), catalogue.productFolder, catalogue.languageCode,
                                category.descriptionText, application_.localizedTexts);
     if (const int noteText = ShownNoteText(category, catalogue.pdfNamed[position])) {
       const std::string& note = application_.Text(noteText);

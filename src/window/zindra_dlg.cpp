@@ -1,11 +1,9 @@
 #include "window/zindra_dlg.h"
 
 #include "catalogue/catalogue_reader.h"
+#include "catalogue/product_names.h"
 #include "common/text.h"
 #include "platform/dialog_spec.h"
-#include "startup/model_select.h"
-#include "startup/products.h"
-#include "version/about_dlg.h"
 
 namespace orlix {
 
@@ -55,36 +53,17 @@ constexpr int kProductButtonText = 4;
 }  // namespace
 
 CZindraDlg::CZindraDlg(const Services& services, const ApplicationState& application)
-    : usageLogLibrary(LoadUsageLogLibrary(services)),
+    : OpeningContext(services),
       nameFont(std::make_unique<CMyFont>()),
       buttonFont(std::make_unique<CMyFont>()),
       nameBox(std::make_unique<CMyStatic>()),
       productButton(std::make_unique<CMyButton>()),
-      services_(services),
       application_(application) {}
 
 CZindraDlg::~CZindraDlg() = default;
 
 std::int32_t CZindraDlg::DoModal(UiHost& ui) {
   ui_ = &ui;
-  if (!runProductSelection) {
-    runProductSelection = [this](const std::string& productFolder,
-                                 const std::string& languageCode) -> std::optional<std::string> {
-      CModelSelect dialog(services_, application_);
-      dialog.SetCurrentProduct(productFolder);
-      dialog.SetDialogLanguage(languageCode);
-      if (ui_ == nullptr || dialog.DoModal(*ui_) != kDialogOk)
-        return std::nullopt;
-      return dialog.GetChosenProduct();
-    };
-  }
-  if (!runVersionInformation) {
-    runVersionInformation = [this] {
-      CAboutDlg dialog(services_, application_, catalogue.productFolder);
-      if (ui_ != nullptr)
-        dialog.DoModal(*ui_);
-    };
-  }
   const std::int32_t result =
       ui.RunDialog(*this, DialogSpec{kLauncherTemplate, "ORLIX Manuals", kWindowSize});
   window_ = nullptr;
@@ -128,7 +107,7 @@ bool CZindraDlg::OnInitDialog(DialogWindow& window) {
 
   window.SetText(application_.Text(kCaptionText));
 
-  ReadCatalogue(services_, catalogue);
+  ReadCatalogue(services(), catalogue);
   LayoutCategoryButtons();
   highlightedCode = FirstAvailableCode();
   drawnCode = highlightedCode;

@@ -10,14 +10,14 @@
 #include <vector>
 
 #include "catalogue/categories.h"
-#include "opening/usage_log.h"
+#include "common/app_state.h"
+#include "opening/open_manual.h"
 #include "platform/geometry.h"
 #include "platform/host_window.h"
 #include "platform/resources.h"
 #include "platform/services.h"
 #include "platform/ui_host.h"
 #include "platform/window_client.h"
-#include "startup/app_state.h"
 #include "window/controls.h"
 #include "window/image_plus.h"
 
@@ -60,7 +60,7 @@ inline constexpr std::size_t kHeaderSlot = 1;
   return 4 + 3 * position;
 }
 
-class CZindraDlg : public WindowClient {
+class CZindraDlg : public WindowClient, public OpeningContext {
  public:
   // Loads the usage-log library; shows nothing.
   CZindraDlg(const Services& services, const ApplicationState& application);
@@ -71,7 +71,6 @@ class CZindraDlg : public WindowClient {
   // Shows the window modally on that host until the user closes it.
   std::int32_t DoModal(UiHost& ui);
 
-  [[nodiscard]] const Services& services() const { return services_; }
   [[nodiscard]] const ApplicationState& application() const { return application_; }
 
   // Handlers the host calls.
@@ -109,26 +108,20 @@ class CZindraDlg : public WindowClient {
   // Lets the user choose another product and shows it.
   void ChangeProduct();
 
-  // productFolder, languageCode, the three flag rows and availableKeys.
-  ManualCatalogue catalogue;
-  std::string launchSource;
-  bool launchSourcePending = true;
   bool productChoiceOffered = true;
   std::array<Rect, kCategoryCount> buttonRects{};
   std::int32_t highlightedCode = 0;
   std::int32_t drawnCode = 0;
   std::optional<Rgb> staticBrush;
-  // Null when the library or one of its entry points is missing.
-  std::unique_ptr<UsageLogLibrary> usageLogLibrary;
   std::array<CImagePlus, kPictureSlots> pictures;
   std::unique_ptr<CMyFont> nameFont;
   std::unique_ptr<CMyFont> buttonFont;
   std::unique_ptr<CMyStatic> nameBox;
   std::unique_ptr<CMyButton> productButton;
 
-  // The product selection and version dialogs; DoModal runs the real ones
-  // on its host unless these were set before. The first gives the chosen
-  // product after OK.
+  // The product selection and version dialogs, wired in by whoever shows
+  // the window; unset, the product button and the menu item do nothing. The
+  // first gives the chosen product after OK.
   std::function<std::optional<std::string>(const std::string& productFolder,
                                            const std::string& languageCode)>
       runProductSelection;
@@ -147,7 +140,6 @@ class CZindraDlg : public WindowClient {
   void BuildAccessibleItems();
   void PublishAccessibleItems();
 
-  const Services& services_;
   const ApplicationState& application_;
   UiHost* ui_ = nullptr;
   DialogWindow* window_ = nullptr;

@@ -126,7 +126,7 @@ void CZindraDlg::ChangeProduct() {
   catalogue.productFolder = *chosen;
   if (HostWindow* box = nameBox->control())
     box->SetText(ProductDisplayName(catalogue.productFolder));
-  ReadCatalogue(services_, catalogue);
+  ReadCatalogue(services(), catalogue);
   LayoutCategoryButtons();
   highlightedCode = FirstAvailableCode();
   drawnCode = highlightedCode;

@@ -101,7 +101,7 @@ void CZindraDlg::PaintHighlightedCategory(Surface& surface, const Font* descript
   const std::size_t index = static_cast<std::size_t>(position);
   const ManualCategory& category = kCategories[index];
   const std::string description =
-      GetCategoryDescription(services_, catalogue.productFolder, catalogue.languageCode,
+      GetCategoryDescription(services(), catalogue.productFolder, catalogue.languageCode,
                              category.descriptionText, application_.localizedTexts);
   PaintCategoryArea(surface, descriptionFont, noteFont, application_.Text(category.titleText),
                     description, highlightedCode, buttonRects[index], catalogue.pdfNamed[index]);

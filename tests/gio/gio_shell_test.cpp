@@ -13,6 +13,7 @@
 #include "fixtures/fake_machine.h"
 #include "fixtures/recording_shell.h"
 #include "opening/open_manual.h"
+#include "window/zindra_dlg.h"
 
 namespace orlix {
 namespace {

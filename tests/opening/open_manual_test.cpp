@@ -13,6 +13,7 @@
 #include "fixtures/recording_shell.h"
 #include "fixtures/usage_journal.h"
 #include "opening/online_address.h"
+#include "window/zindra_dlg.h"
 
 namespace orlix {
 namespace {

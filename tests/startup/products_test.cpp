@@ -6,6 +6,7 @@
 
 #include <filesystem>
 
+#include "catalogue/product_names.h"
 #include "fixtures/fake_machine.h"
 
 namespace orlix {

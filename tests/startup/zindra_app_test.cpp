@@ -11,12 +11,15 @@
 #include "fixtures/fake_machine.h"
 #include "fixtures/recording_shell.h"
 #include "fixtures/recording_ui.h"
+#include "startup/model_select.h"
 #include "startup/zindra_app.h"
+#include "version/about_dlg.h"
 #include "window/zindra_dlg.h"
 
 namespace orlix::test {
 namespace {
 
+using ::testing::ElementsAre;
 using ::testing::EndsWith;
 using ::testing::IsEmpty;
 using ::testing::SizeIs;
@@ -231,6 +234,25 @@ TEST_F(StartupTest, TheShownWindowAnswersRaiseRequests) {
   ASSERT_TRUE(shown.has_value());
   ASSERT_THAT(host.raiseHandles, SizeIs(1));
   EXPECT_GE(host.raiseHandles[0], 0);
+}
+
+TEST_F(StartupTest, TheShownWindowsButtonAndMenuItemRunTheirDialogsOnItsHost) {
+  Product("XP-100", {"opeg"});
+  Product("XP-200", {"opeg"});
+  host.script = [](RecordingWindow& window) {
+    // Only the launcher acts; the dialogs it runs are cancelled at once.
+    if (auto* launcher = dynamic_cast<CZindraDlg*>(&window.client())) {
+      launcher->OnCommand(kProductButtonId);
+      launcher->OnSysCommand(kVersionInformationCommand);
+    }
+    return kDialogCancel;
+  };
+  Start();
+  std::vector<std::uint16_t> templates;
+  for (const DialogSpec& spec : host.dialogs)
+    templates.push_back(spec.templateId);
+  EXPECT_THAT(templates,
+              ElementsAre(kLauncherTemplate, kProductSelectionTemplate, kVersionTemplate));
 }
 
 }  // namespace

@@ -11,10 +11,11 @@
 #include <vector>
 
 #include "catalogue/catalogue_reader.h"
+#include "common/app_state.h"
 #include "fixtures/fake_machine.h"
 #include "fixtures/recording_shell.h"
 #include "fixtures/recording_ui.h"
-#include "startup/app_state.h"
+#include "startup/zindra_app.h"
 #include "window/zindra_dlg.h"
 
 // The launcher window on a fake machine, shown on the recording host.
@@ -49,6 +50,9 @@ class LauncherWindowTest : public ::testing::Test {
       window_ = std::make_unique<CZindraDlg>(*services_, application);
       window_->catalogue.productFolder = std::string(kProduct);
       window_->catalogue.languageCode = "EN";
+      // The real dialogs on the recording host, as the application wires
+      // them; a test may put its own in.
+      ConnectDialogs(*window_, *services_, application, host);
     }
     return *window_;
   }

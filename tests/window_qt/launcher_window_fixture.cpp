@@ -10,6 +10,7 @@
 #include <cstdlib>
 
 #include "platform/qt/qt_host.h"
+#include "startup/zindra_app.h"
 
 namespace orlix::test {
 
@@ -43,6 +44,7 @@ void LauncherWindowTest::Show(std::string_view product, const std::function<void
   window = std::make_unique<CZindraDlg>(machine.services(), application);
   window->catalogue.productFolder = std::string(product);
   window->catalogue.languageCode = "EN";
+  ConnectDialogs(*window, machine.services(), application, Host());
   if (chooseProduct)
     window->runProductSelection = [this](const std::string&, const std::string&) {
       return chooseProduct;

@@ -10,9 +10,9 @@
 #include <string>
 #include <string_view>
 
+#include "common/app_state.h"
 #include "fixtures/fake_machine.h"
 #include "platform/ui_host.h"
-#include "startup/app_state.h"
 #include "window/zindra_dlg.h"
 
 // The launcher window shown for real through the Qt host module, loaded with

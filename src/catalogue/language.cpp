@@ -1,4 +1,4 @@
-#include "startup/language.h"
+#include "catalogue/language.h"
 
 #include "common/text.h"
 
