@@ -25,6 +25,7 @@
 #include "catalogue/catalogue_reader.h"
 #include "catalogue/categories.h"
 #include "catalogue/folders.h"
+#include "catalogue/product_names.h"
 #include "common/text.h"
 #include "fuzz_machine.h"
 #include "opening/online_address.h"
