@@ -5,7 +5,8 @@
 function(orlix_warnings target)
   target_compile_options(${target} PRIVATE
     -Wall -Wextra -Wpedantic -Wshadow -Wnon-virtual-dtor -Wold-style-cast
-    -Wcast-align -Woverloaded-virtual -Wimplicit-fallthrough
+    -Wcast-align -Woverloaded-virtual -Wimplicit-fallthrough -Wsuggest-override
+    -Wconversion -Wsign-conversion
     # Designated initialisers rely on default member values; GCC 12 warns anyway.
     -Wno-missing-field-initializers)
 endfunction()

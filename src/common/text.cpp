@@ -138,7 +138,7 @@ std::size_t Utf16Length(std::string_view utf8) {
   std::size_t units = 0;
   std::size_t pos = 0;
   while (pos < utf8.size()) {
-    units += DecodeUtf8(utf8, pos) >= 0x10000 ? 2 : 1;
+    units += DecodeUtf8(utf8, pos) >= 0x10000 ? std::size_t{2} : std::size_t{1};
   }
   return units;
 }

@@ -202,8 +202,9 @@ std::string Normal(const std::string& path) {
 
 std::string Resolve(const Line& line, const Target& target) {
   const auto argument = [&line](int n) {
-    return n >= 0 && static_cast<std::size_t>(n) < line.arguments.size() ? line.arguments[n]
-                                                                         : std::string();
+    return n >= 0 && static_cast<std::size_t>(n) < line.arguments.size()
+               ? line.arguments[static_cast<std::size_t>(n)]
+               : std::string();
   };
   if (target.path == kFd)
     return DescriptorPath(argument(target.folder)).value_or(argument(target.folder));
@@ -227,7 +228,7 @@ bool Writes(const Line& line, const Call& call) {
     return true;
   if (static_cast<std::size_t>(call.flags) >= line.arguments.size())
     return false;
-  const std::string& flags = line.arguments[call.flags];
+  const std::string& flags = line.arguments[static_cast<std::size_t>(call.flags)];
   for (const char* flag : {"O_WRONLY", "O_RDWR", "O_CREAT", "O_TRUNC"}) {
     if (flags.find(flag) != std::string::npos)
       return true;

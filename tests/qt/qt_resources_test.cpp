@@ -191,7 +191,7 @@ TEST(QtResources, LoadsTheWindowMenuString) {
 }
 
 TEST(QtFonts, EnumeratesAFamilyIgnoringCaseWithItsOwnSpelling) {
-  Host().fonts();  // makes the application
+  static_cast<void>(Host().fonts());  // makes the application
   if (!QFontDatabase::families().contains(QStringLiteral("DejaVu Sans")))
     GTEST_SKIP() << "DejaVu Sans is not installed (fonts-dejavu-core)";
   const std::vector<FontDescription> found = Host().fonts().EnumerateFamily("DEJAVU SANS");
@@ -205,7 +205,7 @@ TEST(QtFonts, EnumeratesAFamilyIgnoringCaseWithItsOwnSpelling) {
 }
 
 TEST(QtFonts, AFaceFontconfigStandsInForCountsAsThatFamily) {
-  Host().fonts();  // makes the application
+  static_cast<void>(Host().fonts());  // makes the application
   // fonts-liberation: fontconfig gives Liberation Sans for Arial, a family
   // of the same metrics, and the window's painted texts get it.
   const QString arialFace = QFontInfo(QFont(QStringLiteral("Arial"))).family();

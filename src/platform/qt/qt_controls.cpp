@@ -142,7 +142,7 @@ void QtStaticControl::paintEvent(QPaintEvent* /*event*/) {
     textArea.adjust(1, 1, -1, -1);
   }
   const bool mirrored = LayoutRtl();
-  int flags = Qt::AlignAbsolute | (mirrored ? Qt::AlignRight : Qt::AlignLeft);
+  int flags = static_cast<int>(Qt::AlignAbsolute | (mirrored ? Qt::AlignRight : Qt::AlignLeft));
   flags |= centreVertically_ ? (Qt::TextSingleLine | Qt::AlignVCenter)
                              : (Qt::TextWordWrap | Qt::AlignTop);
   painter.setClipRect(textArea);

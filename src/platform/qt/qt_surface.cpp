@@ -54,7 +54,7 @@ int HorizontalAlignment(TextFormat format, bool mirrored) {
   if ((format & kTextCenter) != 0)
     return Qt::AlignHCenter;
   // Absolute: Qt would swap left and right again for right-to-left text.
-  return (mirrored ? Qt::AlignRight : Qt::AlignLeft) | Qt::AlignAbsolute;
+  return static_cast<int>((mirrored ? Qt::AlignRight : Qt::AlignLeft) | Qt::AlignAbsolute);
 }
 
 int LineFlags(TextFormat format) {
