@@ -1,6 +1,9 @@
 #pragma once
 
 #include <windows.h>
+// The interfaces' DrawText and LoadString are no W functions.
+#undef DrawText
+#undef LoadString
 
 #include <memory>
 
