@@ -334,5 +334,38 @@ TEST_F(Win32DialogTest, AnInnerDialogIsOwnedAndTakesTheKeys) {
   EXPECT_FALSE(client.Saw("key 40")) << "the outer dialog sees no key of the inner one";
 }
 
+TEST_F(Win32DialogTest, SnapshotShowsThePhysicalPixels) {
+  // The logical left half painted red: on screen the left half, or the right
+  // half of a mirrored window.
+  for (const bool rightToLeft : {false, true}) {
+    SCOPED_TRACE(rightToLeft ? "right to left" : "left to right");
+    RecordingClient run;
+    PictureData shown;
+    run.setUp = [&](DialogWindow& window) { window.SetLayoutRtl(rightToLeft); };
+    run.script = [&](HWND window) {
+      RECT area{};
+      GetClientRect(window, &area);
+      area.right /= 2;
+      HDC dc = GetDC(window);
+      HBRUSH red = CreateSolidBrush(RGB(255, 0, 0));
+      FillRect(dc, &area, red);
+      DeleteObject(red);
+      ReleaseDC(window, dc);
+      shown = run.window->Snapshot();
+      run.window->EndDialog(kDialogOk);
+    };
+    ASSERT_EQ(host->RunDialog(run, LauncherFrame()), kDialogOk);
+    ASSERT_EQ(shown.width, 320);
+    ASSERT_EQ(shown.height, 240);
+    ASSERT_EQ(shown.bitsPerPixel, 24);
+    const auto redAt = [&](int x) {
+      const std::size_t at = static_cast<std::size_t>(120 * shown.stride + x * 3);
+      return shown.bits[at] == 255 && shown.bits[at + 1] == 0 && shown.bits[at + 2] == 0;
+    };
+    EXPECT_EQ(redAt(10), !rightToLeft);
+    EXPECT_EQ(redAt(310), rightToLeft);
+  }
+}
+
 }  // namespace
 }  // namespace orlix::test
