@@ -3,6 +3,8 @@
 // what the host forwards and a script of posted input.
 #include <windows.h>
 
+#include <oleacc.h>
+
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -78,6 +80,9 @@ class RecordingClient : public WindowClient, public ControlDrawer {
   }
   std::optional<ControlColours> OnCtlColor(ControlKind) override { return colours; }
   void DrawItem(Surface&, Rect, ItemState) override { ++draws; }
+  void OnAccessiblePress(std::int32_t item) override {
+    events.push_back("press " + std::to_string(item));
+  }
 
   [[nodiscard]] bool Saw(const std::string& event) const {
     return std::find(events.begin(), events.end(), event) != events.end();
@@ -364,6 +369,80 @@ TEST_F(Win32DialogTest, SnapshotShowsThePhysicalPixels) {
     };
     EXPECT_EQ(redAt(10), !rightToLeft);
     EXPECT_EQ(redAt(310), rightToLeft);
+  }
+}
+
+TEST_F(Win32DialogTest, PaintedButtonsReachAssistiveTechnologies) {
+  for (const bool rightToLeft : {false, true}) {
+    SCOPED_TRACE(rightToLeft ? "right to left" : "left to right");
+    RecordingClient run;
+    run.setUp = [&](DialogWindow& window) {
+      window.SetLayoutRtl(rightToLeft);
+      window.SetAccessibleItems(
+          {AccessibleItem{"Operation", "How to use it", Rect{30, 125, 156, 174}},
+           AccessibleItem{"Network", "", Rect{30, 185, 156, 234}}},
+          0);
+    };
+    LONG count = 0;
+    std::wstring name;
+    std::wstring description;
+    LONG role = 0;
+    LONG state = 0;
+    LONG left = 0;
+    LONG width = 0;
+    LONG hit = 0;
+    RECT clientOnScreen{};
+    run.script = [&](HWND window) {
+      GetClientRect(window, &clientOnScreen);
+      MapWindowPoints(window, nullptr, reinterpret_cast<POINT*>(&clientOnScreen), 2);
+      IAccessible* accessible = nullptr;
+      if (SUCCEEDED(AccessibleObjectFromWindow(window, static_cast<DWORD>(OBJID_CLIENT),
+                                               IID_IAccessible,
+                                               reinterpret_cast<void**>(&accessible)))) {
+        VARIANT first{};
+        first.vt = VT_I4;
+        first.lVal = 1;
+        VARIANT second = first;
+        second.lVal = 2;
+        accessible->get_accChildCount(&count);
+        BSTR text = nullptr;
+        if (accessible->get_accName(first, &text) == S_OK)
+          name = text;
+        SysFreeString(text);
+        text = nullptr;
+        if (accessible->get_accDescription(first, &text) == S_OK)
+          description = text;
+        SysFreeString(text);
+        VARIANT value{};
+        if (accessible->get_accRole(second, &value) == S_OK)
+          role = value.lVal;
+        if (accessible->get_accState(first, &value) == S_OK)
+          state = value.lVal;
+        LONG top = 0;
+        LONG height = 0;
+        accessible->accLocation(&left, &top, &width, &height, second);
+        if (accessible->accHitTest(left + width / 2, top + height / 2, &value) == S_OK)
+          hit = value.lVal;
+        accessible->accDoDefaultAction(second);
+        accessible->Release();
+      }
+      PostMessageW(window, WM_KEYDOWN, VK_ESCAPE, 0);
+    };
+    run.consumedKeys.clear();
+    CoInitializeEx(nullptr, COINIT_APARTMENTTHREADED);
+    EXPECT_EQ(host->RunDialog(run, LauncherFrame()), kDialogCancel);
+    CoUninitialize();
+    EXPECT_EQ(count, 2);
+    EXPECT_EQ(name, L"Operation");
+    EXPECT_EQ(description, L"How to use it");
+    EXPECT_EQ(role, ROLE_SYSTEM_PUSHBUTTON);
+    EXPECT_NE(state & STATE_SYSTEM_FOCUSED, 0);
+    const LONG clientLeft = std::min(clientOnScreen.left, clientOnScreen.right);
+    const LONG clientRight = std::max(clientOnScreen.left, clientOnScreen.right);
+    EXPECT_EQ(left, rightToLeft ? clientRight - 156 : clientLeft + 30);
+    EXPECT_EQ(width, 126);
+    EXPECT_EQ(hit, 2);
+    EXPECT_TRUE(run.Saw("press 1"));
   }
 }
 

@@ -99,6 +99,8 @@ INT_PTR CALLBACK Win32DialogWindow::DialogProc(HWND window, UINT message, WPARAM
   if (message == WM_NCDESTROY) {
     SetWindowLongPtrW(window, DWLP_USER, 0);
     self->life_.reset();
+    if (self->accessible_ != nullptr)
+      self->accessible_->window = nullptr;
     return FALSE;
   }
   return self->Handle(message, wParam, lParam);
@@ -192,6 +194,16 @@ INT_PTR Win32DialogWindow::Handle(UINT message, WPARAM wParam, LPARAM lParam) {
     }
     case WM_CTLCOLORSTATIC:
       return ControlColour(reinterpret_cast<HDC>(wParam));
+    case WM_GETOBJECT: {
+      const LRESULT answer = AnswerGetObject(accessible_, wParam, lParam);
+      if (answer == 0)
+        return FALSE;
+      SetMessageResult(window, answer);
+      return TRUE;
+    }
+    case kAccessiblePressMessage:
+      client_.OnAccessiblePress(static_cast<std::int32_t>(wParam));
+      return TRUE;
     default:
       return FALSE;
   }
@@ -388,6 +400,21 @@ PictureData Win32DialogWindow::Snapshot() {
     DeleteObject(bitmap);
   ReleaseDC(window, source);
   return picture;
+}
+
+void Win32DialogWindow::SetAccessibleItems(std::vector<AccessibleItem> items,
+                                           std::int32_t focused) {
+  HWND window = handle();
+  if (window == nullptr)
+    return;
+  if (accessible_ == nullptr)
+    accessible_ = std::make_shared<AccessibleItems>();
+  accessible_->window = window;
+  accessible_->items = std::move(items);
+  accessible_->focused = focused;
+  NotifyWinEvent(EVENT_OBJECT_REORDER, window, OBJID_CLIENT, CHILDID_SELF);
+  if (focused >= 0 && GetFocus() == window)
+    NotifyWinEvent(EVENT_OBJECT_FOCUS, window, OBJID_CLIENT, focused + 1);
 }
 
 }  // namespace orlix

@@ -11,6 +11,7 @@
 
 #include "platform/dialog_spec.h"
 #include "platform/host_window.h"
+#include "platform/win32/host/win32_accessible.h"
 #include "platform/win32/host/win32_controls.h"
 #include "platform/window_client.h"
 
@@ -23,7 +24,8 @@
 // manager sees it (a message filter hook on the dialog's own loop). A
 // dialog run while another runs is owned by it. Centred on its owner or on
 // the work area unless its client placed it.
-// Lacks: the painted buttons for assistive technologies.
+// Shows its client's painted buttons to assistive technologies
+// (win32_accessible.h).
 namespace orlix {
 
 class Win32DialogWindow final : public DialogWindow {
@@ -65,6 +67,7 @@ class Win32DialogWindow final : public DialogWindow {
                                                           ControlDrawer* drawer) override;
   void EndDialog(std::int32_t result) override;
   [[nodiscard]] PictureData Snapshot() override;
+  void SetAccessibleItems(std::vector<AccessibleItem> items, std::int32_t focused) override;
 
   // The window while the dialog runs; null before and after.
   [[nodiscard]] HWND handle() const { return frame_ != nullptr ? frame_->handle() : nullptr; }
@@ -94,6 +97,7 @@ class Win32DialogWindow final : public DialogWindow {
   COLORREF staticColour_ = 0;
   std::map<std::int32_t, std::unique_ptr<Win32Window>> items_;
   std::map<std::int32_t, std::unique_ptr<Win32ListBox>> lists_;
+  std::shared_ptr<AccessibleItems> accessible_;
 };
 
 }  // namespace orlix
