@@ -446,5 +446,46 @@ TEST_F(Win32DialogTest, PaintedButtonsReachAssistiveTechnologies) {
   }
 }
 
+// Lets the window system deliver what it has queued for a while.
+void Pump(DWORD milliseconds) {
+  const DWORD until = GetTickCount() + milliseconds;
+  while (static_cast<LONG>(until - GetTickCount()) > 0) {
+    MSG message;
+    if (PeekMessageW(&message, nullptr, 0, 0, PM_REMOVE)) {
+      TranslateMessage(&message);
+      DispatchMessageW(&message);
+    } else {
+      Sleep(5);
+    }
+  }
+}
+
+TEST_F(Win32DialogTest, RealPointerInputArrivesInLogicalCoordinates) {
+  for (const bool rightToLeft : {false, true}) {
+    SCOPED_TRACE(rightToLeft ? "right to left" : "left to right");
+    RecordingClient run;
+    run.consumedKeys.clear();
+    run.setUp = [&](DialogWindow& window) { window.SetLayoutRtl(rightToLeft); };
+    run.script = [&](HWND window) {
+      // The screen point the window shows its logical (40, 150) at.
+      POINT at{40, 150};
+      MapWindowPoints(window, nullptr, &at, 1);
+      SetCursorPos(at.x, at.y);
+      Pump(300);
+      INPUT press[2] = {};
+      press[0].type = INPUT_MOUSE;
+      press[0].mi.dwFlags = MOUSEEVENTF_LEFTDOWN;
+      press[1].type = INPUT_MOUSE;
+      press[1].mi.dwFlags = MOUSEEVENTF_LEFTUP;
+      SendInput(2, press, sizeof(INPUT));
+      Pump(300);
+      PostMessageW(window, WM_KEYDOWN, VK_ESCAPE, 0);
+    };
+    EXPECT_EQ(host->RunDialog(run, LauncherFrame()), kDialogCancel);
+    EXPECT_TRUE(run.Saw("move 40,150"));
+    EXPECT_TRUE(run.Saw("down 40,150"));
+  }
+}
+
 }  // namespace
 }  // namespace orlix::test
