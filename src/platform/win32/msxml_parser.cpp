@@ -2,7 +2,7 @@
 //
 // Implements: DOMDocument (by its ProgID, version 3.0) asked for
 // IXMLDOMDocument2; async, resolveExternals and validateOnParse off, white
-// space not preserved; load from a local file; the first descendant of a name
+// space not preserved; loaded from the bytes of a local file; the first descendant of a name
 // among getElementsByTagName("*"), compared by node name; its value through
 // `text`.
 // Lacks: any use of parseError (a load either gives true or the document is
@@ -14,8 +14,11 @@
 #include <windows.h>
 // After the COM headers it needs.
 #include <msxml2.h>
+#include <shlwapi.h>
 
+#include <climits>
 #include <deque>
+#include <optional>
 #include <string>
 #include <utility>
 
@@ -180,11 +183,28 @@ ComPtr<IXMLDOMDocument2> CreateDocument() {
   return document;
 }
 
-// The DOM's load also takes addresses and shares; only a file that is there
-// is handed to it.
-bool IsExistingFile(const std::wstring& path) {
+// The file's bytes, or nothing when it is no file that can be read. The DOM
+// is handed these rather than the path, which it would read as an address:
+// a "#" or "%" in a folder name would break it, and a share or an address
+// would reach the network.
+std::optional<std::string> ReadFileBytes(const std::wstring& path) {
   const DWORD attributes = ::GetFileAttributesW(path.c_str());
-  return attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_DIRECTORY) == 0;
+  if (attributes == INVALID_FILE_ATTRIBUTES || (attributes & FILE_ATTRIBUTE_DIRECTORY) != 0)
+    return std::nullopt;
+  HANDLE file = ::CreateFileW(path.c_str(), GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE,
+                              nullptr, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
+  if (file == INVALID_HANDLE_VALUE)
+    return std::nullopt;
+  std::string bytes;
+  char buffer[16384];
+  DWORD read = 0;
+  bool ok = true;
+  while ((ok = ::ReadFile(file, buffer, sizeof(buffer), &read, nullptr) != FALSE) && read > 0)
+    bytes.append(buffer, read);
+  ::CloseHandle(file);
+  if (!ok)
+    return std::nullopt;
+  return bytes;
 }
 
 class MsxmlParser final : public XmlParser {
@@ -192,8 +212,8 @@ class MsxmlParser final : public XmlParser {
   [[nodiscard]] std::unique_ptr<XmlDocument> Load(std::string_view path) const override {
     if (path.empty() || path.find('\0') != std::string_view::npos)
       return nullptr;
-    const std::wstring widePath = Utf8ToWide(path);
-    if (!IsExistingFile(widePath))
+    const std::optional<std::string> bytes = ReadFileBytes(Utf8ToWide(path));
+    if (!bytes || bytes->size() > UINT_MAX)
       return nullptr;
     ComPtr<IXMLDOMDocument2> document = CreateDocument();
     if (!document)
@@ -204,13 +224,17 @@ class MsxmlParser final : public XmlParser {
         FAILED(document->put_preserveWhiteSpace(VARIANT_FALSE))) {
       return nullptr;
     }
-    const Bstr source(widePath);
-    VARIANT location;
-    ::VariantInit(&location);
-    location.vt = VT_BSTR;
-    location.bstrVal = source.get();  // still owned by `source`
+    ComPtr<IStream> stream;
+    *stream.Receive() = ::SHCreateMemStream(reinterpret_cast<const BYTE*>(bytes->data()),
+                                            static_cast<UINT>(bytes->size()));
+    if (!stream)
+      return nullptr;
+    VARIANT source;
+    ::VariantInit(&source);
+    source.vt = VT_UNKNOWN;
+    source.punkVal = stream.get();  // still owned by `stream`
     VARIANT_BOOL loaded = VARIANT_FALSE;
-    if (document->load(location, &loaded) != S_OK || loaded != VARIANT_TRUE)
+    if (document->load(source, &loaded) != S_OK || loaded != VARIANT_TRUE)
       return nullptr;
     ComPtr<IXMLDOMElement> root;
     if (FAILED(document->get_documentElement(root.Receive())) || !root)

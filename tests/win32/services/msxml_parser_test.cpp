@@ -222,6 +222,10 @@ TEST_F(MsxmlParserTest, NamesAndTextsBeyondAsciiSurviveTheDom) {
       "\xE6\x97\xA5\xE6\x9C\xAC.xml",
       "<r><\xC3\x84rger>\xF0\x9F\x93\x84 \xD8\xB9\xD8\xB1\xD8\xA8\xD9\x8A</\xC3\x84rger></r>");
   EXPECT_EQ(ValueOf(path, "\xC3\x84rger"), "\xF0\x9F\x93\x84 \xD8\xB9\xD8\xB1\xD8\xA8\xD9\x8A");
+  // A path is no address: marks that an address would read stay in the name.
+  EXPECT_EQ(
+      ValueOf(folder_.Write("a#b %41;c.xml", "<r><FileName>x.pdf</FileName></r>"), "FileName"),
+      "x.pdf");
 }
 
 // Elements handed out live as long as their document, however many are asked.
