@@ -11,32 +11,10 @@
 
 namespace orlix::test {
 
-bool RunsUnderWine() {
-  const HMODULE ntdll = ::GetModuleHandleW(L"ntdll.dll");
-  return ntdll != nullptr && ::GetProcAddress(ntdll, "wine_get_version") != nullptr;
-}
-
 std::wstring UniqueName(std::wstring_view prefix) {
   static std::atomic<unsigned> counter{0};
   return std::wstring(prefix) + std::to_wstring(::GetCurrentProcessId()) + L"-" +
          std::to_wstring(counter++);
-}
-
-TempFolder::TempFolder() {
-  wchar_t temp[MAX_PATH + 1] = {};
-  const DWORD length = ::GetTempPathW(MAX_PATH + 1, temp);
-  path_ = ToUtf8(std::wstring_view(temp, length)) + ToUtf8(UniqueName(L"orlix-test-"));
-  if (::CreateDirectoryW(ToWide(path_).c_str(), nullptr) == FALSE)
-    ADD_FAILURE() << "no temporary folder " << path_;
-}
-
-TempFolder::~TempFolder() {
-  std::error_code error;
-  std::filesystem::remove_all(std::filesystem::path(ToWide(path_)), error);
-}
-
-std::string TempFolder::operator/(std::string_view name) const {
-  return path_ + "\\" + std::string(name);
 }
 
 TestRegistryKey::TestRegistryKey() : path_(L"Software\\OrlixTests\\" + UniqueName(L"key-")) {
@@ -63,13 +41,6 @@ void TestRegistryKey::AddSubkey(const std::wstring& name) const {
     return;
   }
   ::RegCloseKey(key);
-}
-
-void WriteFile(const std::string& path, std::string_view content) {
-  std::ofstream out(std::filesystem::path(ToWide(path)), std::ios::binary | std::ios::trunc);
-  out.write(content.data(), static_cast<std::streamsize>(content.size()));
-  if (!out)
-    ADD_FAILURE() << "could not write " << path;
 }
 
 std::string ReadWholeFile(const std::string& path) {

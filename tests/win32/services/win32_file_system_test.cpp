@@ -15,16 +15,16 @@
 namespace orlix {
 namespace {
 
-using test::TempFolder;
+using test::ScratchFolder;
 
 class Win32FileSystemTest : public ::testing::Test {
  protected:
   Win32FileSystemTest() {
-    test::WriteFile(dir / "manual.pdf", "PDF");
-    ::CreateDirectoryW(ToWide(dir / "opeg").c_str(), nullptr);
+    dir.Write("manual.pdf", "PDF");
+    ::CreateDirectoryW(ToWide(dir.Path("opeg")).c_str(), nullptr);
   }
 
-  TempFolder dir;
+  ScratchFolder dir;
   Win32FileSystem files;
 };
 
@@ -34,16 +34,16 @@ TEST_F(Win32FileSystemTest, FindFirstFindsEntriesAsTheFinderDoes) {
     bool found;
   };
   const Case cases[] = {
-      {dir / "manual.pdf", true},
-      {dir / "MANUAL.PDF", true},
-      {dir / "opeg", true},
-      {dir / "opeg\\", false},  // a trailing separator never matches
-      {dir / "opeg/", false},
-      {dir / "*.pdf", true},
-      {dir / "manua?.pdf", true},
-      {dir / "*.xml", false},
-      {dir / "missing.pdf", false},
-      {std::string(dir / "manual.pdf") + std::string("\0x", 2), false},
+      {dir.Path("manual.pdf"), true},
+      {dir.Path("MANUAL.PDF"), true},
+      {dir.Path("opeg"), true},
+      {dir.Path("opeg\\"), false},  // a trailing separator never matches
+      {dir.Path("opeg/"), false},
+      {dir.Path("*.pdf"), true},
+      {dir.Path("manua?.pdf"), true},
+      {dir.Path("*.xml"), false},
+      {dir.Path("missing.pdf"), false},
+      {std::string(dir.Path("manual.pdf")) + std::string("\0x", 2), false},
       {"", false},
   };
   for (const Case& c : cases) {
@@ -58,13 +58,13 @@ TEST_F(Win32FileSystemTest, IsFolderOnlyForFolders) {
     bool folder;
   };
   const Case cases[] = {
-      {dir / "opeg", true},
-      {dir / "OPEG\\", true},
-      {dir.path(), true},
-      {dir / "manual.pdf", false},
-      {dir / "missing", false},
+      {dir.Path("opeg"), true},
+      {dir.Path("OPEG\\"), true},
+      {dir.Path(""), true},
+      {dir.Path("manual.pdf"), false},
+      {dir.Path("missing"), false},
       {"", false},
-      {std::string(dir / "opeg") + std::string("\0x", 2), false},
+      {std::string(dir.Path("opeg")) + std::string("\0x", 2), false},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.path);
@@ -73,24 +73,24 @@ TEST_F(Win32FileSystemTest, IsFolderOnlyForFolders) {
 }
 
 TEST_F(Win32FileSystemTest, CreateFolderMakesOneNewLevel) {
-  EXPECT_TRUE(files.CreateFolder(dir / "new", FolderAccess::EveryoneAdds));
-  EXPECT_TRUE(files.IsFolder(dir / "new"));
-  EXPECT_FALSE(files.CreateFolder(dir / "new", FolderAccess::EveryoneAdds));
-  EXPECT_FALSE(files.CreateFolder(dir / "manual.pdf", FolderAccess::EveryoneReads));
-  EXPECT_FALSE(files.CreateFolder(dir / "a\\b", FolderAccess::EveryoneReads));
+  EXPECT_TRUE(files.CreateFolder(dir.Path("new"), FolderAccess::EveryoneAdds));
+  EXPECT_TRUE(files.IsFolder(dir.Path("new")));
+  EXPECT_FALSE(files.CreateFolder(dir.Path("new"), FolderAccess::EveryoneAdds));
+  EXPECT_FALSE(files.CreateFolder(dir.Path("manual.pdf"), FolderAccess::EveryoneReads));
+  EXPECT_FALSE(files.CreateFolder(dir.Path("a\\b"), FolderAccess::EveryoneReads));
   EXPECT_FALSE(files.CreateFolder("", FolderAccess::EveryoneReads));
 }
 
 TEST_F(Win32FileSystemTest, ReadFileGivesAtMostTheLimitOfARegularFile) {
-  test::WriteFile(dir / "long.txt", std::string(40000, 'x'));
-  EXPECT_EQ(files.ReadFile(dir / "manual.pdf", 100, Links::Follow),
+  dir.Write("long.txt", std::string(40000, 'x'));
+  EXPECT_EQ(files.ReadFile(dir.Path("manual.pdf"), 100, Links::Follow),
             std::optional<std::string>("PDF"));
-  EXPECT_EQ(files.ReadFile(dir / "MANUAL.pdf", 2, Links::DontFollow),
+  EXPECT_EQ(files.ReadFile(dir.Path("MANUAL.pdf"), 2, Links::DontFollow),
             std::optional<std::string>("PD"));
-  EXPECT_EQ(files.ReadFile(dir / "long.txt", 40000, Links::Follow)->size(), 40000u);
-  EXPECT_EQ(files.ReadFile(dir / "long.txt", 20000, Links::Follow)->size(), 20000u);
-  EXPECT_FALSE(files.ReadFile(dir / "opeg", 100, Links::Follow));
-  EXPECT_FALSE(files.ReadFile(dir / "missing", 100, Links::Follow));
+  EXPECT_EQ(files.ReadFile(dir.Path("long.txt"), 40000, Links::Follow)->size(), 40000u);
+  EXPECT_EQ(files.ReadFile(dir.Path("long.txt"), 20000, Links::Follow)->size(), 20000u);
+  EXPECT_FALSE(files.ReadFile(dir.Path("opeg"), 100, Links::Follow));
+  EXPECT_FALSE(files.ReadFile(dir.Path("missing"), 100, Links::Follow));
   EXPECT_FALSE(files.ReadFile("", 100, Links::Follow));
   // A device is no regular file.
   EXPECT_FALSE(files.ReadFile("NUL", 100, Links::Follow));
@@ -125,14 +125,14 @@ std::vector<std::pair<std::string, ACCESS_MASK>> AllowedEntries(const std::strin
 }
 
 TEST_F(Win32FileSystemTest, ASharedFileIsNewEmptyAndOpenToEveryUser) {
-  const std::string log = dir / "MODELLOG.TXT";
+  const std::string log = dir.Path("MODELLOG.TXT");
   ASSERT_TRUE(files.CreateSharedFile(log));
   EXPECT_EQ(test::ReadWholeFile(log), "");
   EXPECT_FALSE(files.CreateSharedFile(log)) << "anything already there is left alone";
-  EXPECT_FALSE(files.CreateSharedFile(dir / "opeg"));
-  EXPECT_FALSE(files.CreateSharedFile(dir / "manual.pdf"));
-  EXPECT_EQ(test::ReadWholeFile(dir / "manual.pdf"), "PDF");
-  if (test::RunsUnderWine()) {
+  EXPECT_FALSE(files.CreateSharedFile(dir.Path("opeg")));
+  EXPECT_FALSE(files.CreateSharedFile(dir.Path("manual.pdf")));
+  EXPECT_EQ(test::ReadWholeFile(dir.Path("manual.pdf")), "PDF");
+  if (test::RunningUnderWine()) {
     GTEST_SKIP() << "Wine keeps no security descriptors: it shows one made from the Unix "
                     "permissions, so the Everyone entry can't be read back";
   }
@@ -143,7 +143,7 @@ TEST_F(Win32FileSystemTest, ASharedFileIsNewEmptyAndOpenToEveryUser) {
 }
 
 TEST_F(Win32FileSystemTest, RewriteReplacesTheWholeContentInPlace) {
-  const std::string log = dir / "MODELLOG.TXT";
+  const std::string log = dir.Path("MODELLOG.TXT");
   ASSERT_TRUE(files.CreateSharedFile(log));
   struct Case {
     std::string content;
@@ -171,28 +171,29 @@ TEST_F(Win32FileSystemTest, RewriteReplacesTheWholeContentInPlace) {
 }
 
 TEST_F(Win32FileSystemTest, RewriteRefusesWhatIsNoPlainFileOfOneName) {
-  EXPECT_FALSE(files.RewriteFile(dir / "missing.txt", "X"));
-  EXPECT_FALSE(files.IsFolder(dir / "missing.txt"));
-  EXPECT_FALSE(files.FindFirst(dir / "missing.txt")) << "a rewrite never creates";
-  EXPECT_FALSE(files.RewriteFile(dir / "opeg", "X"));
+  EXPECT_FALSE(files.RewriteFile(dir.Path("missing.txt"), "X"));
+  EXPECT_FALSE(files.IsFolder(dir.Path("missing.txt")));
+  EXPECT_FALSE(files.FindFirst(dir.Path("missing.txt"))) << "a rewrite never creates";
+  EXPECT_FALSE(files.RewriteFile(dir.Path("opeg"), "X"));
   EXPECT_FALSE(files.RewriteFile("NUL", "X"));
   // A second name for another file, planted at the log's path.
-  const std::string log = dir / "MODELLOG.TXT";
-  ASSERT_TRUE(::CreateHardLinkW(ToWide(log).c_str(), ToWide(dir / "manual.pdf").c_str(), nullptr));
+  const std::string log = dir.Path("MODELLOG.TXT");
+  ASSERT_TRUE(
+      ::CreateHardLinkW(ToWide(log).c_str(), ToWide(dir.Path("manual.pdf")).c_str(), nullptr));
   EXPECT_FALSE(files.RewriteFile(log, "X"));
-  EXPECT_EQ(test::ReadWholeFile(dir / "manual.pdf"), "PDF");
+  EXPECT_EQ(test::ReadWholeFile(dir.Path("manual.pdf")), "PDF");
 }
 
 TEST_F(Win32FileSystemTest, NeitherRewriteNorGuardedReadGoesThroughASymbolicLink) {
-  const std::string link = dir / "MODELLOG.TXT";
-  const bool made =
-      ::CreateSymbolicLinkW(ToWide(link).c_str(), ToWide(dir / "manual.pdf").c_str(), 0) != FALSE;
+  const std::string link = dir.Path("MODELLOG.TXT");
+  const bool made = ::CreateSymbolicLinkW(ToWide(link).c_str(),
+                                          ToWide(dir.Path("manual.pdf")).c_str(), 0) != FALSE;
   // Wine's CreateSymbolicLinkW reports success and makes nothing; Windows
   // needs a privilege or developer mode.
   if (!made || ::GetFileAttributesW(ToWide(link).c_str()) == INVALID_FILE_ATTRIBUTES)
     GTEST_SKIP() << "no symbolic link can be made here";
   EXPECT_FALSE(files.RewriteFile(link, "X"));
-  EXPECT_EQ(test::ReadWholeFile(dir / "manual.pdf"), "PDF");
+  EXPECT_EQ(test::ReadWholeFile(dir.Path("manual.pdf")), "PDF");
   EXPECT_FALSE(files.ReadFile(link, 100, Links::DontFollow));
   EXPECT_EQ(files.ReadFile(link, 100, Links::Follow), std::optional<std::string>("PDF"));
   EXPECT_FALSE(files.CreateSharedFile(link));

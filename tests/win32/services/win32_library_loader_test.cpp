@@ -29,14 +29,12 @@ class Win32LibraryLoaderTest : public ::testing::Test {
     wchar_t previous[MAX_PATH] = {};
     ::GetCurrentDirectoryW(MAX_PATH, previous);
     previous_ = previous;
-    ::CreateDirectoryW(ToWide(program / "..").c_str(), nullptr);
-    ::CreateDirectoryW(ToWide(working.path()).c_str(), nullptr);
   }
   ~Win32LibraryLoaderTest() override { ::SetCurrentDirectoryW(previous_.c_str()); }
 
-  test::TempFolder program;
-  test::TempFolder working;
-  Win32MachineFolders folders{{program / "orlix-manuals.exe", {}, {}}};
+  test::ScratchFolder program;
+  test::ScratchFolder working;
+  Win32MachineFolders folders{{program.Path("orlix-manuals.exe"), {}, {}}};
   std::unique_ptr<LibraryLoader> loader = MakeWin32LibraryLoader(folders);
 
  private:
@@ -44,9 +42,9 @@ class Win32LibraryLoaderTest : public ::testing::Test {
 };
 
 TEST_F(Win32LibraryLoaderTest, LoadsTheCopyInTheProgramsFolder) {
-  CopyTo(ProbeCopy(1), program / "UTALLY7.dll");
-  CopyTo(ProbeCopy(2), working / "UTALLY7.dll");
-  ASSERT_TRUE(::SetCurrentDirectoryW(ToWide(working.path()).c_str()));
+  CopyTo(ProbeCopy(1), program.Path("UTALLY7.dll"));
+  CopyTo(ProbeCopy(2), working.Path("UTALLY7.dll"));
+  ASSERT_TRUE(::SetCurrentDirectoryW(ToWide(working.Path("")).c_str()));
   const std::unique_ptr<SharedLibrary> library = loader->Load("UTALLY7.dll");
   ASSERT_NE(library, nullptr);
   auto* const probe = library->FunctionAs<ProbeFunction>("OrlixProbeCopy");
@@ -58,8 +56,8 @@ TEST_F(Win32LibraryLoaderTest, LoadsTheCopyInTheProgramsFolder) {
 }
 
 TEST_F(Win32LibraryLoaderTest, NeverLoadsFromTheWorkingFolder) {
-  CopyTo(ProbeCopy(2), working / "UTALLY7.dll");
-  ASSERT_TRUE(::SetCurrentDirectoryW(ToWide(working.path()).c_str()));
+  CopyTo(ProbeCopy(2), working.Path("UTALLY7.dll"));
+  ASSERT_TRUE(::SetCurrentDirectoryW(ToWide(working.Path("")).c_str()));
   EXPECT_EQ(loader->Load("UTALLY7.dll"), nullptr);
   // The plain search would have taken it.
   const HMODULE planted = ::LoadLibraryW(L"UTALLY7.dll");
@@ -69,11 +67,11 @@ TEST_F(Win32LibraryLoaderTest, NeverLoadsFromTheWorkingFolder) {
 }
 
 TEST_F(Win32LibraryLoaderTest, OnlyAPlainFileNameIsLoaded) {
-  CopyTo(ProbeCopy(1), program / "UTALLY7.dll");
-  CopyTo(ProbeCopy(2), working / "UTALLY7.dll");
-  ASSERT_TRUE(::SetCurrentDirectoryW(ToWide(working.path()).c_str()));
+  CopyTo(ProbeCopy(1), program.Path("UTALLY7.dll"));
+  CopyTo(ProbeCopy(2), working.Path("UTALLY7.dll"));
+  ASSERT_TRUE(::SetCurrentDirectoryW(ToWide(working.Path("")).c_str()));
   for (const std::string& name :
-       {std::string(".\\UTALLY7.dll"), std::string("./UTALLY7.dll"), working / "UTALLY7.dll",
+       {std::string(".\\UTALLY7.dll"), std::string("./UTALLY7.dll"), working.Path("UTALLY7.dll"),
         std::string("C:UTALLY7.dll"), std::string(""), std::string("UTALLY7.dll\0.x", 14)}) {
     SCOPED_TRACE(name);
     EXPECT_EQ(loader->Load(name), nullptr);

@@ -27,7 +27,7 @@ TEST(Win32MachineFolders, ShellFoldersComeWithoutATrailingSeparator) {
     EXPECT_TRUE(attributes != INVALID_FILE_ATTRIBUTES &&
                 (attributes & FILE_ATTRIBUTE_DIRECTORY) != 0);
   }
-  if (test::RunsUnderWine()) {
+  if (test::RunningUnderWine()) {
     EXPECT_EQ(folders.CommonDataFolder(), "C:\\ProgramData");
     EXPECT_EQ(folders.ProgramFilesFolder(), "C:\\Program Files");
   }

@@ -15,7 +15,7 @@ TEST(Win32SystemInfo, TheSystemIsA64BitWindows) {
   EXPECT_EQ(os.wordWidth, 64);
   // Windows 7 is the oldest system the launcher runs on.
   EXPECT_GE(os.major * 100 + os.minor, 601);
-  if (test::RunsUnderWine()) {
+  if (test::RunningUnderWine()) {
     // A fresh Wine prefix says it is Windows 7.
     EXPECT_EQ(os.major, 6);
     EXPECT_EQ(os.minor, 1);
@@ -23,16 +23,16 @@ TEST(Win32SystemInfo, TheSystemIsA64BitWindows) {
 }
 
 TEST(Win32SystemInfo, TheFileVersionComesFromTheVersionResource) {
-  test::TempFolder dir;
-  test::WriteFile(dir / "plain.txt", "no resource here");
+  test::ScratchFolder dir;
+  dir.Write("plain.txt", "no resource here");
   struct Case {
     std::string file;
     std::string version;
   };
   const Case cases[] = {
       {ModuleFileName(), "1, 2, 3, 4"},
-      {dir / "plain.txt", ""},
-      {dir / "missing.exe", ""},
+      {dir.Path("plain.txt"), ""},
+      {dir.Path("missing.exe"), ""},
       {"", ""},
   };
   const auto system = MakeWin32SystemInfo({}, {});

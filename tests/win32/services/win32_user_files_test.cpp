@@ -10,7 +10,7 @@
 namespace orlix {
 namespace {
 
-using test::TempFolder;
+using test::ScratchFolder;
 
 TEST(Win32UserFiles, TheTempFolderIsTheSystemsWithoutItsSeparator) {
   wchar_t buffer[MAX_PATH + 1] = {};
@@ -23,12 +23,12 @@ TEST(Win32UserFiles, TheTempFolderIsTheSystemsWithoutItsSeparator) {
 
 class Win32UserFilesTest : public ::testing::Test {
  protected:
-  TempFolder dir;
+  ScratchFolder dir;
   std::unique_ptr<UserFiles> files = MakeWin32UserFiles({});
 };
 
 TEST_F(Win32UserFilesTest, APrivateFolderIsMadeOnceAndKept) {
-  const std::string outer = dir / "ORLIX";
+  const std::string outer = dir.Path("ORLIX");
   const std::string inner = outer + "\\INITEMP";
   EXPECT_TRUE(files->EnsurePrivateFolder(outer));
   EXPECT_TRUE(files->EnsurePrivateFolder(inner + "\\"));
@@ -36,21 +36,21 @@ TEST_F(Win32UserFilesTest, APrivateFolderIsMadeOnceAndKept) {
   const DWORD attributes = ::GetFileAttributesW(ToWide(inner).c_str());
   EXPECT_TRUE(attributes != INVALID_FILE_ATTRIBUTES &&
               (attributes & FILE_ATTRIBUTE_DIRECTORY) != 0);
-  EXPECT_FALSE(files->EnsurePrivateFolder(dir / "missing\\below"));
+  EXPECT_FALSE(files->EnsurePrivateFolder(dir.Path("missing\\below")));
   EXPECT_FALSE(files->EnsurePrivateFolder(""));
 }
 
 TEST_F(Win32UserFilesTest, WhatIsNoPrivateFolderOfTheUserIsRefused) {
-  test::WriteFile(dir / "file", "x");
-  EXPECT_FALSE(files->EnsurePrivateFolder(dir / "file"));
+  dir.Write("file", "x");
+  EXPECT_FALSE(files->EnsurePrivateFolder(dir.Path("file")));
   // A folder every user may change.
   FileSecurity open = FileSecurity::EveryoneFullAccess();
-  ASSERT_TRUE(::CreateDirectoryW(ToWide(dir / "open").c_str(), open.Attributes()));
-  EXPECT_FALSE(files->EnsurePrivateFolder(dir / "open"));
+  ASSERT_TRUE(::CreateDirectoryW(ToWide(dir.Path("open")).c_str(), open.Attributes()));
+  EXPECT_FALSE(files->EnsurePrivateFolder(dir.Path("open")));
 }
 
 TEST_F(Win32UserFilesTest, APrivateFileIsReplacedWhole) {
-  const std::string copy = dir / "OSITEMP.OSI";
+  const std::string copy = dir.Path("OSITEMP.OSI");
   struct Case {
     std::string content;
   };
@@ -63,22 +63,23 @@ TEST_F(Win32UserFilesTest, APrivateFileIsReplacedWhole) {
 }
 
 TEST_F(Win32UserFilesTest, ASecondNameAtThePathIsRemovedNotWrittenThrough) {
-  test::WriteFile(dir / "other.txt", "keep");
-  const std::string copy = dir / "OSITEMP.OSI";
-  ASSERT_TRUE(::CreateHardLinkW(ToWide(copy).c_str(), ToWide(dir / "other.txt").c_str(), nullptr));
+  dir.Write("other.txt", "keep");
+  const std::string copy = dir.Path("OSITEMP.OSI");
+  ASSERT_TRUE(
+      ::CreateHardLinkW(ToWide(copy).c_str(), ToWide(dir.Path("other.txt")).c_str(), nullptr));
   EXPECT_TRUE(files->ReplacePrivateFile(copy, "new"));
   EXPECT_EQ(test::ReadWholeFile(copy), "new");
-  EXPECT_EQ(test::ReadWholeFile(dir / "other.txt"), "keep");
+  EXPECT_EQ(test::ReadWholeFile(dir.Path("other.txt")), "keep");
 }
 
 TEST_F(Win32UserFilesTest, AFolderAtThePathIsLeftAlone) {
-  ASSERT_TRUE(::CreateDirectoryW(ToWide(dir / "OSITEMP.OSI").c_str(), nullptr));
-  EXPECT_FALSE(files->ReplacePrivateFile(dir / "OSITEMP.OSI", "x"));
+  ASSERT_TRUE(::CreateDirectoryW(ToWide(dir.Path("OSITEMP.OSI")).c_str(), nullptr));
+  EXPECT_FALSE(files->ReplacePrivateFile(dir.Path("OSITEMP.OSI"), "x"));
   EXPECT_FALSE(files->ReplacePrivateFile("", "x"));
 }
 
 TEST_F(Win32UserFilesTest, ThePrivateFileIsTheUsersAlone) {
-  const std::string copy = dir / "OSITEMP.OSI";
+  const std::string copy = dir.Path("OSITEMP.OSI");
   ASSERT_TRUE(files->ReplacePrivateFile(copy, "x"));
   const UniqueFile opened(
       ::CreateFileW(ToWide(copy).c_str(), READ_CONTROL, 7, nullptr, OPEN_EXISTING, 0, nullptr));
