@@ -37,6 +37,27 @@ TEST(Win32InstanceMarker, AMutexOfTheNameMadeByAnotherClaimsIt) {
   ::CloseHandle(other);
 }
 
+TEST(Win32InstanceMarker, AMutexClosedToThisUserStillMeansAnotherLauncherRuns) {
+  // As another user's launcher leaves it: a mutex this user may not open.
+  const std::wstring name = test::UniqueName(L"Global\\ORLIX test marker ");
+  SECURITY_DESCRIPTOR closed{};
+  ASSERT_TRUE(::InitializeSecurityDescriptor(&closed, SECURITY_DESCRIPTOR_REVISION));
+  ACL empty{};
+  ASSERT_TRUE(::InitializeAcl(&empty, sizeof empty, ACL_REVISION));
+  ASSERT_TRUE(::SetSecurityDescriptorDacl(&closed, TRUE, &empty, FALSE));
+  SECURITY_ATTRIBUTES attributes{sizeof attributes, &closed, FALSE};
+  const HANDLE other = ::CreateMutexW(&attributes, FALSE, name.c_str());
+  ASSERT_NE(other, nullptr);
+  if (const HANDLE opened = ::OpenMutexW(SYNCHRONIZE, FALSE, name.c_str())) {
+    ::CloseHandle(opened);
+    ::CloseHandle(other);
+    GTEST_SKIP() << "the mutex's empty DACL is not enforced here";
+  }
+  Win32InstanceMarker marker(name);
+  EXPECT_EQ(marker.Claim(), MarkerClaim::HeldElsewhere);
+  ::CloseHandle(other);
+}
+
 TEST(Win32InstanceMarker, AnotherKindOfObjectOfTheNameLeavesItUnavailable) {
   const std::wstring name = test::UniqueName(L"Global\\ORLIX test marker ");
   const HANDLE event = ::CreateEventW(nullptr, FALSE, FALSE, name.c_str());
