@@ -3,7 +3,9 @@
 // over the file in place, so that access stays. Neither a rewrite nor a
 // read that asks not to follow links goes through a reparse point
 // (symbolic link, junction) at the path itself, nor rewrites a file that has
-// a second name. Lacks: any check of reparse points in the folders above.
+// a second name; nothing is created or rewritten below a folder that is a
+// reparse point. Lacks: a guard against a folder swapped for a junction
+// between that check and the write.
 #include "platform/win32/win32_file_system.h"
 
 #include <algorithm>
@@ -19,6 +21,30 @@ namespace {
 
 bool EndsWithSeparator(std::string_view path) {
   return !path.empty() && (path.back() == '\\' || path.back() == '/');
+}
+
+// No folder on the way to the path's last component is a reparse point: in
+// the all-users data folder any user may plant a junction in place of a
+// folder of the launcher's, to send its writes elsewhere. The volume ("C:",
+// "\\server\share") is not looked at.
+bool NoReparsePointAbove(const std::wstring& path) {
+  std::size_t start = 0;
+  if (path.size() >= 2 && path[1] == L':') {
+    start = 2;
+  } else if (path.starts_with(L"\\\\")) {
+    const std::size_t share = path.find_first_of(L"\\/", 2);
+    start = share == std::wstring::npos ? share : path.find_first_of(L"\\/", share + 1);
+    if (start == std::wstring::npos)
+      return true;  // the share itself
+  }
+  for (std::size_t end = path.find_first_of(L"\\/", start + 1); end != std::wstring::npos;
+       end = path.find_first_of(L"\\/", end + 1)) {
+    const std::wstring folder = path.substr(0, end);
+    const DWORD attributes = ::GetFileAttributesW(folder.c_str());
+    if (attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_REPARSE_POINT) != 0)
+      return false;
+  }
+  return true;
 }
 
 // A plain file on a disk, not a folder, device or pipe.
@@ -63,7 +89,7 @@ bool Win32FileSystem::CreateFolder(std::string_view path, FolderAccess /*access*
   // Folders inherit their access from the folder above: the all-users data
   // folder already lets every user add files of their own.
   const std::optional<std::wstring> name = ToWideName(path);
-  if (path.empty() || EndsWithSeparator(path) || !name)
+  if (path.empty() || EndsWithSeparator(path) || !name || !NoReparsePointAbove(*name))
     return false;
   return ::CreateDirectoryW(name->c_str(), nullptr) != FALSE;
 }
@@ -101,7 +127,7 @@ std::optional<std::string> Win32FileSystem::ReadFile(std::string_view path, std:
 
 bool Win32FileSystem::CreateSharedFile(std::string_view path) const {
   const std::optional<std::wstring> name = ToWideName(path);
-  if (path.empty() || EndsWithSeparator(path) || !name)
+  if (path.empty() || EndsWithSeparator(path) || !name || !NoReparsePointAbove(*name))
     return false;
   FileSecurity security = FileSecurity::EveryoneFullAccess();
   if (!security.valid())
@@ -115,8 +141,10 @@ bool Win32FileSystem::CreateSharedFile(std::string_view path) const {
 
 bool Win32FileSystem::RewriteFile(std::string_view path, std::string_view content) const {
   const std::optional<std::wstring> name = ToWideName(path);
-  if (path.empty() || !name || content.size() > static_cast<std::size_t>(LONG_MAX))
+  if (path.empty() || !name || content.size() > static_cast<std::size_t>(LONG_MAX) ||
+      !NoReparsePointAbove(*name)) {
     return false;
+  }
   // The reparse point itself is opened, never what it points to, so that it
   // can be seen and refused.
   const UniqueFile file(

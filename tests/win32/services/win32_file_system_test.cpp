@@ -4,7 +4,10 @@
 #include <gtest/gtest.h>
 #include <sddl.h>
 
+#include <winioctl.h>
+
 #include <algorithm>
+#include <cstring>
 #include <utility>
 #include <vector>
 
@@ -197,6 +200,60 @@ TEST_F(Win32FileSystemTest, NeitherRewriteNorGuardedReadGoesThroughASymbolicLink
   EXPECT_FALSE(files.ReadFile(link, 100, Links::DontFollow));
   EXPECT_EQ(files.ReadFile(link, 100, Links::Follow), std::optional<std::string>("PDF"));
   EXPECT_FALSE(files.CreateSharedFile(link));
+}
+
+// Makes `link` a junction to the folder `target`; false where the file
+// system can't (Wine answers ERROR_NOT_SUPPORTED).
+bool MakeJunction(const std::string& link, const std::string& target) {
+  if (::CreateDirectoryW(ToWide(link).c_str(), nullptr) == FALSE)
+    return false;
+  const UniqueFile folder(
+      ::CreateFileW(ToWide(link).c_str(), GENERIC_WRITE, 0, nullptr, OPEN_EXISTING,
+                    FILE_FLAG_BACKUP_SEMANTICS | FILE_FLAG_OPEN_REPARSE_POINT, nullptr));
+  if (!folder)
+    return false;
+  const std::wstring substitute = L"\\??\\" + ToWide(target);
+  const std::wstring print = ToWide(target);
+  const auto substituteBytes = static_cast<WORD>(substitute.size() * sizeof(wchar_t));
+  const auto printBytes = static_cast<WORD>(print.size() * sizeof(wchar_t));
+  // The mount-point reparse buffer: tag, length, reserved, then the two
+  // names' offsets and lengths and the names themselves, each ended by NUL.
+  std::vector<unsigned char> buffer(std::size_t{8 + 8 + 2 + 2} + substituteBytes + printBytes, 0);
+  const auto put16 = [&buffer](std::size_t at, WORD value) {
+    buffer[at] = static_cast<unsigned char>(value & 0xFF);
+    buffer[at + 1] = static_cast<unsigned char>(value >> 8);
+  };
+  const DWORD tag = IO_REPARSE_TAG_MOUNT_POINT;
+  std::memcpy(buffer.data(), &tag, sizeof tag);
+  put16(4, static_cast<WORD>(buffer.size() - 8));
+  put16(8, 0);
+  put16(10, substituteBytes);
+  put16(12, static_cast<WORD>(substituteBytes + 2));
+  put16(14, printBytes);
+  std::memcpy(buffer.data() + 16, substitute.data(), substituteBytes);
+  std::memcpy(buffer.data() + 16 + substituteBytes + 2, print.data(), printBytes);
+  DWORD returned = 0;
+  return ::DeviceIoControl(folder.get(), FSCTL_SET_REPARSE_POINT, buffer.data(),
+                           static_cast<DWORD>(buffer.size()), nullptr, 0, &returned,
+                           nullptr) != FALSE;
+}
+
+TEST_F(Win32FileSystemTest, NothingIsWrittenBelowAJunctionPlantedInPlaceOfAFolder) {
+  ::CreateDirectoryW(ToWide(dir.Path("elsewhere")).c_str(), nullptr);
+  const std::string existing = dir.Write("elsewhere\\MODELLOG.TXT", "keep");
+  if (!MakeJunction(dir.Path("ORLIX"), dir.Path("elsewhere")))
+    GTEST_SKIP() << "no junction can be made here";
+  EXPECT_FALSE(
+      files.CreateFolder(dir.Path("ORLIX\\ORLIX Manual Launcher"), FolderAccess::EveryoneAdds));
+  EXPECT_FALSE(files.IsFolder(dir.Path("elsewhere\\ORLIX Manual Launcher")));
+  EXPECT_FALSE(files.CreateSharedFile(dir.Path("ORLIX\\NEW.TXT")));
+  EXPECT_FALSE(files.FindFirst(dir.Path("elsewhere\\NEW.TXT")));
+  EXPECT_FALSE(files.RewriteFile(dir.Path("ORLIX\\MODELLOG.TXT"), "X"));
+  EXPECT_EQ(test::ReadWholeFile(existing), "keep");
+  // Reading goes on as before.
+  EXPECT_EQ(files.ReadFile(dir.Path("ORLIX\\MODELLOG.TXT"), 100, Links::Follow),
+            std::optional<std::string>("keep"));
+  ::RemoveDirectoryW(ToWide(dir.Path("ORLIX")).c_str());
 }
 
 }  // namespace
