@@ -1,6 +1,6 @@
 // Libraries for the launcher (the usage log's UTALLY7.dll): from the
-// program's own folder by full path, with that folder searched first for
-// what the library needs in turn, else from the system folder alone.
+// program's own folder by full path, what it needs in turn from that folder
+// and the system folder, else the library itself from the system folder.
 // The plain LoadLibraryW search would try the working folder, where anybody
 // may have put a file of that name.
 #include "platform/win32/win32_library_loader.h"
@@ -16,6 +16,18 @@
 namespace orlix {
 
 namespace {
+
+// What the library needs in turn comes from its own folder and the system
+// folder. Windows 7 without its loader update lacks those flags; it then
+// takes the library's folder first in its older search, which still tries
+// the working folder last.
+UniqueModule LoadFromFolder(const std::wstring& path) {
+  UniqueModule module(::LoadLibraryExW(
+      path.c_str(), nullptr, LOAD_LIBRARY_SEARCH_DLL_LOAD_DIR | LOAD_LIBRARY_SEARCH_SYSTEM32));
+  if (!module && ::GetLastError() == ERROR_INVALID_PARAMETER)
+    module.Reset(::LoadLibraryExW(path.c_str(), nullptr, LOAD_WITH_ALTERED_SEARCH_PATH));
+  return module;
+}
 
 class Win32SharedLibrary final : public SharedLibrary {
  public:
@@ -44,8 +56,7 @@ class Win32LibraryLoader final : public LibraryLoader {
       return nullptr;
     const std::wstring folder = ProgramFolder();
     if (!folder.empty()) {
-      UniqueModule module(
-          ::LoadLibraryExW((folder + *name).c_str(), nullptr, LOAD_WITH_ALTERED_SEARCH_PATH));
+      UniqueModule module = LoadFromFolder(folder + *name);
       if (module)
         return std::make_unique<Win32SharedLibrary>(std::move(module));
     }

@@ -11,11 +11,14 @@ namespace {
 
 using ProbeFunction = int();
 
-// The probe library's copies, built next to this test program.
-std::string ProbeCopy(int copy) {
+// A probe library, built next to this test program.
+std::string ProbeLibrary(const std::string& name) {
   const std::string program = ModuleFileName();
-  return program.substr(0, program.rfind('\\') + 1) + "orlix_probe_library_" +
-         std::to_string(copy) + ".dll";
+  return program.substr(0, program.rfind('\\') + 1) + name + ".dll";
+}
+
+std::string ProbeCopy(int copy) {
+  return ProbeLibrary("orlix_probe_library_" + std::to_string(copy));
 }
 
 void CopyTo(const std::string& from, const std::string& to) {
@@ -64,6 +67,20 @@ TEST_F(Win32LibraryLoaderTest, NeverLoadsFromTheWorkingFolder) {
   EXPECT_NE(planted, nullptr);
   if (planted != nullptr)
     ::FreeLibrary(planted);
+}
+
+TEST_F(Win32LibraryLoaderTest, WhatTheLibraryNeedsComesFromItsFolderNotTheWorkingFolder) {
+  CopyTo(ProbeLibrary("orlix_probe_dependent"), program.Path("UTALLY7.dll"));
+  CopyTo(ProbeLibrary("orlix_probe_dependency"), working.Path("orlix_probe_dependency.dll"));
+  ASSERT_TRUE(::SetCurrentDirectoryW(ToWide(working.Path("")).c_str()));
+  EXPECT_EQ(loader->Load("UTALLY7.dll"), nullptr);
+
+  CopyTo(ProbeLibrary("orlix_probe_dependency"), program.Path("orlix_probe_dependency.dll"));
+  const std::unique_ptr<SharedLibrary> library = loader->Load("UTALLY7.dll");
+  ASSERT_NE(library, nullptr);
+  auto* const probe = library->FunctionAs<ProbeFunction>("OrlixProbeCopy");
+  ASSERT_NE(probe, nullptr);
+  EXPECT_EQ(probe(), 13);
 }
 
 TEST_F(Win32LibraryLoaderTest, OnlyAPlainFileNameIsLoaded) {
