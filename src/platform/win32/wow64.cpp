@@ -1,3 +1,5 @@
+// Whether this is a 32-bit process on a 64-bit Windows, asked at run time.
+// Lacks: any answer for other emulations (an x64 process on ARM64).
 #include "platform/win32/wow64.h"
 
 #include "platform/win32/unique_handle.h"
