@@ -27,10 +27,10 @@ std::string WithoutTrailingSeparator(std::string folder) {
 
 }  // namespace
 
-std::string ModuleFileName() {
+std::string ModuleFileName(HMODULE module) {
   for (DWORD size = kModuleNameStep; size <= kModuleNameMost; size += kModuleNameStep) {
     std::wstring buffer(size, L'\0');
-    const DWORD length = ::GetModuleFileNameW(nullptr, buffer.data(), size);
+    const DWORD length = ::GetModuleFileNameW(module, buffer.data(), size);
     if (length == 0)
       return {};
     // A name that filled the whole buffer may have been cut.

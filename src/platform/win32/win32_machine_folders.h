@@ -1,5 +1,7 @@
 #pragma once
 
+#include <windows.h>
+
 #include <string>
 
 #include "platform/machine_folders.h"
@@ -26,10 +28,10 @@ class Win32MachineFolders final : public MachineFolders {
   MachineFoldersOptions options_;
 };
 
-// The running program's file name (GetModuleFileNameW) in buffers that grow
-// by 64 characters until the name fits with its terminator; empty when it
-// can't be had.
-[[nodiscard]] std::string ModuleFileName();
+// The file name of a loaded module, the running program by default
+// (GetModuleFileNameW), in buffers that grow by 64 characters until the name
+// fits with its terminator; empty when it can't be had.
+[[nodiscard]] std::string ModuleFileName(HMODULE module = nullptr);
 
 // A special folder through the shell, without a trailing separator; empty
 // when the shell has none.

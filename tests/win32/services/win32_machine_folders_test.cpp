@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <filesystem>
+
 #include "platform/win32/wide_text.h"
 #include "service_test_support.h"
 
@@ -11,10 +13,31 @@ namespace {
 TEST(Win32MachineFolders, TheProgramFileIsTheWholeNameOfTheRunningProgram) {
   const Win32MachineFolders folders({});
   const std::string program = folders.ProgramFile();
-  // Longer than the first buffer of 64 characters, so the buffer grew.
-  ASSERT_GT(program.size(), 64u) << program;
   EXPECT_TRUE(program.ends_with("\\test_win32_services.exe")) << program;
   EXPECT_NE(::GetFileAttributesW(ToWide(program).c_str()), INVALID_FILE_ATTRIBUTES);
+}
+
+TEST(Win32MachineFolders, AModuleNameLongerThanTheFirstBuffersComesWhole) {
+  // A copy of a library in folders deep enough that the name outgrows the
+  // first buffers, wherever the build lies.
+  const test::ScratchFolder scratch;
+  const std::string program = ModuleFileName();
+  const std::string library =
+      program.substr(0, program.rfind('\\') + 1) + "orlix_probe_library_1.dll";
+  std::string folder = scratch.Path("a-folder-name-of-forty-characters-length");
+  folder += "\\another-folder-name-of-forty-characters";
+  ASSERT_TRUE(std::filesystem::create_directories(std::filesystem::path(ToWide(folder))));
+  const std::string copy = folder + "\\the-probe-library-copied-deep.dll";
+  ASSERT_GT(copy.size(), 2 * 64u) << copy;
+  ASSERT_TRUE(::CopyFileW(ToWide(library).c_str(), ToWide(copy).c_str(), FALSE)) << copy;
+  const HMODULE module = ::LoadLibraryW(ToWide(copy).c_str());
+  ASSERT_NE(module, nullptr) << copy;
+  const std::string name = ModuleFileName(module);
+  ::FreeLibrary(module);
+  EXPECT_TRUE(name.ends_with(
+      "\\another-folder-name-of-forty-characters\\the-probe-library-copied-deep.dll"))
+      << name;
+  EXPECT_EQ(name.size(), copy.size()) << name;
 }
 
 TEST(Win32MachineFolders, ShellFoldersComeWithoutATrailingSeparator) {
