@@ -14,11 +14,8 @@
 #include <string_view>
 #include <vector>
 
-#include "platform/win32/host/gdi_surface.h"
-#include "platform/win32/host/win32_font_catalog.h"
 #include "platform/win32/host/win32_host.h"
 #include "platform/win32/host/win32_host_text.h"
-#include "platform/win32/host/win32_resources.h"
 #include "platform/win32/win32_instance_marker.h"
 #include "platform/win32/win32_platform.h"
 #include "startup/zindra_app.h"
@@ -55,19 +52,10 @@ int WINAPI wWinMain(HINSTANCE instance, HINSTANCE /*previous*/, PWSTR /*commandL
   const std::vector<std::string> words = CommandLineArguments();
   const std::vector<std::string_view> arguments(words.begin(), words.end());
 
-  const std::unique_ptr<orlix::Resources> resources = orlix::MakeWin32Resources(instance);
-  const std::unique_ptr<orlix::FontCatalog> fonts = orlix::MakeWin32FontCatalog();
-  orlix::Win32HostParts parts;
-  parts.module = instance;
-  parts.resources = resources.get();
-  parts.fonts = fonts.get();
-  parts.gdi.surfaceOn = [](HDC dc) { return orlix::MakeGdiSurface(dc); };
-  parts.gdi.fontHandle = [](const orlix::Font* font) { return orlix::FontHandleOf(font); };
-
   orlix::Win32InstanceMarker marker;
   // Declared after the marker, so the window system goes first at exit.
-  orlix::Win32UiHostSource ui(std::move(parts));
-  orlix::CZindraApp application(services, marker, ui);
+  const std::unique_ptr<orlix::UiHostSource> ui = orlix::MakeProgramUiHostSource(instance);
+  orlix::CZindraApp application(services, marker, *ui);
   application.InitInstance(arguments);
   return 0;
 }

@@ -1,7 +1,10 @@
 #include "platform/win32/host/win32_host.h"
 
+#include "platform/win32/host/gdi_surface.h"
 #include "platform/win32/host/win32_dialog_window.h"
+#include "platform/win32/host/win32_font_catalog.h"
 #include "platform/win32/host/win32_host_text.h"
+#include "platform/win32/host/win32_resources.h"
 
 namespace orlix {
 
@@ -40,6 +43,33 @@ class Win32UiHost final : public UiHost {
   std::shared_ptr<const GdiBridge> gdi_;
 };
 
+// Owns what the program's host reads its resources and fonts from.
+class ProgramUiHostSource final : public UiHostSource {
+ public:
+  explicit ProgramUiHostSource(HINSTANCE module)
+      : resources_(MakeWin32Resources(module)),
+        fonts_(MakeWin32FontCatalog()),
+        source_(Parts(module, *resources_, *fonts_)) {}
+
+  UiHost* Get() override { return source_.Get(); }
+
+ private:
+  static Win32HostParts Parts(HINSTANCE module, const Resources& resources,
+                              const FontCatalog& fonts) {
+    Win32HostParts parts;
+    parts.module = module;
+    parts.resources = &resources;
+    parts.fonts = &fonts;
+    parts.gdi.surfaceOn = [](HDC dc) { return MakeGdiSurface(dc); };
+    parts.gdi.fontHandle = [](const Font* font) { return FontHandleOf(font); };
+    return parts;
+  }
+
+  std::unique_ptr<Resources> resources_;
+  std::unique_ptr<FontCatalog> fonts_;
+  Win32UiHostSource source_;
+};
+
 }  // namespace
 
 UINT MessageBoxStyle(ReadingOrder order) {
@@ -59,6 +89,10 @@ UiHost* Win32UiHostSource::Get() {
   if (host_ == nullptr)
     host_ = MakeWin32UiHost(parts_);
   return host_.get();
+}
+
+std::unique_ptr<UiHostSource> MakeProgramUiHostSource(HINSTANCE module) {
+  return std::make_unique<ProgramUiHostSource>(module);
 }
 
 }  // namespace orlix

@@ -43,4 +43,8 @@ class Win32UiHostSource final : public UiHostSource {
   std::unique_ptr<UiHost> host_;
 };
 
+// The program's own host: the dialog templates, pictures, icon and string
+// of `module`, drawn with GDI, fonts from the system's list.
+[[nodiscard]] std::unique_ptr<UiHostSource> MakeProgramUiHostSource(HINSTANCE module);
+
 }  // namespace orlix
