@@ -270,51 +270,66 @@ TEST_F(Win32DialogTest, MirroredOnceByTheSystem) {
   }
 }
 
+// A template the program has, and the same made in memory from its spec.
+std::vector<DialogSpec> BothTemplates(DialogSpec spec) {
+  DialogSpec unknown = spec;
+  unknown.templateId = 0x7FF0;
+  return {std::move(spec), std::move(unknown)};
+}
+
 TEST_F(Win32DialogTest, ProductSelectionTemplateGivesItsListAndButtons) {
-  std::vector<std::int32_t> indices;
-  std::vector<std::string> texts;
-  std::int32_t selected = -2;
-  std::int32_t cleared = -2;
-  bool noSuchItem = false;
-  bool buttonIsNoList = false;
-  LONG style = 0;
-  std::string okText;
-  client.setUp = [&](DialogWindow& window) {
-    style = GetWindowLongW(client.handle, GWL_STYLE);
-    HostListBox* list = window.ListBox(kProductListId);
-    ASSERT_NE(list, nullptr);
-    indices.push_back(list->AddString("Zeta"));
-    indices.push_back(list->AddString("Alpha"));
-    texts = {list->GetText(0), list->GetText(1), list->GetText(2), list->GetText(-1)};
-    list->SetCurSel(1);
-    selected = list->GetCurSel();
-    list->SetCurSel(-1);
-    cleared = list->GetCurSel();
-    noSuchItem = window.Item(999) == nullptr;
-    buttonIsNoList = window.ListBox(kDialogOk) == nullptr;
-    if (HostWindow* ok = window.Item(kDialogOk))
-      okText = ok->Text();
-    window.EndDialog(kDialogOk);
-  };
-  EXPECT_EQ(host->RunDialog(client, CModelSelect::Template()), kDialogOk);
-  // Pop-up, caption, system menu; the system clips every top-level
-  // window's siblings.
-  EXPECT_EQ(static_cast<DWORD>(style) & ~DWORD{WS_CLIPSIBLINGS} & 0xFFFF0000u, 0x80C80000u);
-  EXPECT_EQ(indices, (std::vector<std::int32_t>{0, 1})) << "appended, never sorted";
-  EXPECT_EQ(texts, (std::vector<std::string>{"Zeta", "Alpha", "", ""}));
-  EXPECT_EQ(selected, 1);
-  EXPECT_EQ(cleared, -1);
-  EXPECT_TRUE(noSuchItem);
-  EXPECT_TRUE(buttonIsNoList);
-  EXPECT_EQ(okText, "OK");
+  for (const DialogSpec& spec : BothTemplates(CModelSelect::Template())) {
+    SCOPED_TRACE(spec.templateId);
+    RecordingClient run;
+    std::vector<std::int32_t> indices;
+    std::vector<std::string> texts;
+    std::int32_t selected = -2;
+    std::int32_t cleared = -2;
+    bool noSuchItem = false;
+    bool buttonIsNoList = false;
+    LONG style = 0;
+    std::string okText;
+    run.setUp = [&](DialogWindow& window) {
+      style = GetWindowLongW(run.handle, GWL_STYLE);
+      HostListBox* list = window.ListBox(kProductListId);
+      ASSERT_NE(list, nullptr);
+      indices.push_back(list->AddString("Zeta"));
+      indices.push_back(list->AddString("Alpha"));
+      texts = {list->GetText(0), list->GetText(1), list->GetText(2), list->GetText(-1)};
+      list->SetCurSel(1);
+      selected = list->GetCurSel();
+      list->SetCurSel(-1);
+      cleared = list->GetCurSel();
+      noSuchItem = window.Item(999) == nullptr;
+      buttonIsNoList = window.ListBox(kDialogOk) == nullptr;
+      if (HostWindow* ok = window.Item(kDialogOk))
+        okText = ok->Text();
+      window.EndDialog(kDialogOk);
+    };
+    EXPECT_EQ(host->RunDialog(run, spec), kDialogOk);
+    // Pop-up, caption, system menu; the system clips every top-level
+    // window's siblings.
+    EXPECT_EQ(static_cast<DWORD>(style) & ~DWORD{WS_CLIPSIBLINGS} & 0xFFFF0000u, 0x80C80000u);
+    EXPECT_EQ(indices, (std::vector<std::int32_t>{0, 1})) << "appended, never sorted";
+    EXPECT_EQ(texts, (std::vector<std::string>{"Zeta", "Alpha", "", ""}));
+    EXPECT_EQ(selected, 1);
+    EXPECT_EQ(cleared, -1);
+    EXPECT_TRUE(noSuchItem);
+    EXPECT_TRUE(buttonIsNoList);
+    EXPECT_EQ(okText, "OK");
+  }
 }
 
 TEST_F(Win32DialogTest, EnterPressesTheDefaultButtonOfATemplate) {
-  client.consumedKeys.clear();
-  client.script = [](HWND window) { PostMessageW(window, WM_KEYDOWN, VK_RETURN, 0); };
-  EXPECT_EQ(host->RunDialog(client, CAboutDlg::Template()), kDialogOk);
-  EXPECT_TRUE(client.Saw("key 13"));
-  EXPECT_TRUE(client.Saw("command 1"));
+  for (const DialogSpec& spec : BothTemplates(CAboutDlg::Template())) {
+    SCOPED_TRACE(spec.templateId);
+    RecordingClient run;
+    run.consumedKeys.clear();
+    run.script = [](HWND window) { PostMessageW(window, WM_KEYDOWN, VK_RETURN, 0); };
+    EXPECT_EQ(host->RunDialog(run, spec), kDialogOk);
+    EXPECT_TRUE(run.Saw("key 13"));
+    EXPECT_TRUE(run.Saw("command 1"));
+  }
 }
 
 TEST_F(Win32DialogTest, AnInnerDialogIsOwnedAndTakesTheKeys) {
