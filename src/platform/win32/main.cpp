@@ -15,7 +15,7 @@
 #include <vector>
 
 #include "platform/win32/host/win32_host.h"
-#include "platform/win32/host/win32_host_text.h"
+#include "platform/win32/wide_text.h"
 #include "platform/win32/win32_instance_marker.h"
 #include "platform/win32/win32_platform.h"
 #include "startup/zindra_app.h"
@@ -30,7 +30,7 @@ std::vector<std::string> CommandLineArguments() {
   if (words == nullptr)
     return arguments;
   for (int i = 1; i < count; ++i)
-    arguments.push_back(orlix::win32_host::ToUtf8(words[i]));
+    arguments.push_back(orlix::ToUtf8(words[i]));
   LocalFree(words);
   return arguments;
 }

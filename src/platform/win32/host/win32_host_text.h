@@ -5,37 +5,22 @@
 #undef DrawText
 #undef LoadString
 
-#include <climits>
+#include <cstdint>
 #include <string>
 #include <string_view>
 
-// UTF-8 to UTF-16 and back at the window API's edge; unpaired or invalid
-// units become replacement characters, as the system converts them.
+#include "platform/win32/host/win32_text.h"
+
+// Texts at the window API's edge: UTF-8 to UTF-16 and back, a window's
+// text, and resource numbers as names.
 namespace orlix::win32_host {
 
+// The drawing half's conversions, by the names the window half uses.
 inline std::wstring ToWide(std::string_view text) {
-  if (text.empty() || text.size() > INT_MAX)
-    return {};
-  const int length = static_cast<int>(text.size());
-  const int units = MultiByteToWideChar(CP_UTF8, 0, text.data(), length, nullptr, 0);
-  if (units <= 0)
-    return {};
-  std::wstring wide(static_cast<std::size_t>(units), L'\0');
-  MultiByteToWideChar(CP_UTF8, 0, text.data(), length, wide.data(), units);
-  return wide;
+  return WidenForDrawing(text);
 }
-
 inline std::string ToUtf8(std::wstring_view text) {
-  if (text.empty() || text.size() > INT_MAX)
-    return {};
-  const int length = static_cast<int>(text.size());
-  const int bytes =
-      WideCharToMultiByte(CP_UTF8, 0, text.data(), length, nullptr, 0, nullptr, nullptr);
-  if (bytes <= 0)
-    return {};
-  std::string narrow(static_cast<std::size_t>(bytes), '\0');
-  WideCharToMultiByte(CP_UTF8, 0, text.data(), length, narrow.data(), bytes, nullptr, nullptr);
-  return narrow;
+  return NarrowFromDrawing(text);
 }
 
 // A window's text.
