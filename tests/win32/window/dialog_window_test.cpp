@@ -407,13 +407,15 @@ TEST_F(Win32DialogTest, PaintedButtonsReachAssistiveTechnologies) {
     LONG width = 0;
     LONG hit = 0;
     RECT clientOnScreen{};
+    HRESULT found = E_FAIL;
     run.script = [&](HWND window) {
       GetClientRect(window, &clientOnScreen);
       MapWindowPoints(window, nullptr, reinterpret_cast<POINT*>(&clientOnScreen), 2);
       IAccessible* accessible = nullptr;
-      if (SUCCEEDED(AccessibleObjectFromWindow(window, static_cast<DWORD>(OBJID_CLIENT),
-                                               IID_IAccessible,
-                                               reinterpret_cast<void**>(&accessible)))) {
+      found =
+          AccessibleObjectFromWindow(window, static_cast<DWORD>(OBJID_CLIENT),
+                                     __uuidof(IAccessible), reinterpret_cast<void**>(&accessible));
+      if (SUCCEEDED(found)) {
         VARIANT first{};
         first.vt = VT_I4;
         first.lVal = 1;
@@ -447,6 +449,7 @@ TEST_F(Win32DialogTest, PaintedButtonsReachAssistiveTechnologies) {
     CoInitializeEx(nullptr, COINIT_APARTMENTTHREADED);
     EXPECT_EQ(host->RunDialog(run, LauncherFrame()), kDialogCancel);
     CoUninitialize();
+    EXPECT_EQ(found, S_OK);
     EXPECT_EQ(count, 2);
     EXPECT_EQ(name, L"Operation");
     EXPECT_EQ(description, L"How to use it");

@@ -15,6 +15,10 @@ namespace orlix {
 
 namespace {
 
+// From the headers, not the link: liboleacc's IID_IAccessible is an import
+// stub, and which library the linker takes it from depends on the order.
+const IID kAccessibleId = __uuidof(IAccessible);
+
 // 0 for the client object itself, else an item's index + 1.
 std::optional<LONG> ChildOf(const VARIANT& child) {
   if (child.vt != VT_I4)
@@ -39,8 +43,8 @@ class ClientAccessible final : public IAccessible {
   HRESULT STDMETHODCALLTYPE QueryInterface(REFIID id, void** object) override {
     if (object == nullptr)
       return E_POINTER;
-    if (IsEqualIID(id, IID_IUnknown) || IsEqualIID(id, IID_IDispatch) ||
-        IsEqualIID(id, IID_IAccessible)) {
+    if (IsEqualIID(id, __uuidof(IUnknown)) || IsEqualIID(id, __uuidof(IDispatch)) ||
+        IsEqualIID(id, kAccessibleId)) {
       *object = static_cast<IAccessible*>(this);
       AddRef();
       return S_OK;
@@ -80,7 +84,7 @@ class ClientAccessible final : public IAccessible {
     if (!Alive())
       return E_FAIL;
     return AccessibleObjectFromWindow(items_->window, static_cast<DWORD>(OBJID_WINDOW),
-                                      IID_IDispatch, reinterpret_cast<void**>(parent));
+                                      __uuidof(IDispatch), reinterpret_cast<void**>(parent));
   }
   HRESULT STDMETHODCALLTYPE get_accChildCount(LONG* count) override {
     if (count == nullptr)
@@ -272,7 +276,7 @@ LRESULT AnswerGetObject(const std::shared_ptr<AccessibleItems>& items, WPARAM wP
   if (static_cast<LONG>(lParam) != OBJID_CLIENT || items == nullptr || items->items.empty())
     return 0;
   auto accessible = std::make_unique<ClientAccessible>(items);
-  const LRESULT result = LresultFromObject(IID_IAccessible, wParam, accessible.get());
+  const LRESULT result = LresultFromObject(kAccessibleId, wParam, accessible.get());
   // From here the reference count owns it.
   accessible.release()->Release();
   return result;
