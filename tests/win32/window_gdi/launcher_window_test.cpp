@@ -122,6 +122,8 @@ TEST(Win32LauncherWindow, ShowsItsControlsMenuAndDialogs) {
       << std::string(versionText.begin(), versionText.end());
   EXPECT_TRUE(selectionShown);
   EXPECT_TRUE(listShown);
+  for (const wchar_t* folder : {L"\\temp", L"\\programs", L"\\data", L""})
+    RemoveDirectoryW((root + folder).c_str());
 }
 
 }  // namespace
