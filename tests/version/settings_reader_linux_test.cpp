@@ -97,5 +97,22 @@ TEST_F(SettingsReaderTest, AnotherUsersFolderMakesTheValueEmpty) {
   EXPECT_EQ(Read(source), "");
 }
 
+// A narrow file is read in the locale's codeset, which a Linux process takes
+// from its locale variables; on Windows it is the system's ANSI code page,
+// which no process chooses.
+TEST_F(SettingsReaderTest, NarrowFilesAreReadInTheLocalesEucJp) {
+  machine_.options().locale = {test::kJapanese, test::kEucJp};
+  EXPECT_EQ(Read(Write("file.osi", "[Version]\nDriverVer=\xC6\xFC\xCB\xDC\n")),
+            "\xE6\x97\xA5\xE6\x9C\xAC");
+  EXPECT_FALSE(fs::exists(CopyPath()));
+}
+
+TEST_F(SettingsReaderTest, Utf8WithoutSignatureIsHandedOverUnconverted) {
+  // UTF-8 is the narrow encoding of a UTF-8 locale.
+  machine_.options().locale = {test::kEnglishUnitedStates, test::kUtf8};
+  EXPECT_EQ(Read(Write("plain.osi", "[Version]\nDriverVer=caf\xC3\xA9\n")), "caf\xC3\xA9");
+  EXPECT_FALSE(fs::exists(CopyPath()));
+}
+
 }  // namespace
 }  // namespace orlix

@@ -80,8 +80,6 @@ TEST_F(SettingsReaderTest, FilesOfEveryStoredEncoding) {
        "1,\xE6\x97\xA5\xF0\x9F\x98\x80"},
       {"UTF-16LE with an odd last byte",
        std::string(kUtf16Mark) + Utf16Le("[Version]\nDriverVer=2") + "\x0A", "2"},
-      {"narrow, the locale's EUC-JP", "[Version]\nDriverVer=\xC6\xFC\xCB\xDC\n",
-       "\xE6\x97\xA5\xE6\x9C\xAC"},
       {"UTF-8 with signature", "\xEF\xBB\xBF[Version]\nDriverVer=3\n", "3", true},
       {"only the signature", std::string(kSignature), ""},
       {"empty", "", ""},
@@ -92,13 +90,6 @@ TEST_F(SettingsReaderTest, FilesOfEveryStoredEncoding) {
     EXPECT_EQ(Read(Write("file.osi", c.content)), c.expected);
     EXPECT_EQ(fs::exists(CopyPath()), c.copied);
   }
-}
-
-TEST_F(SettingsReaderTest, Utf8WithoutSignatureIsHandedOverUnconverted) {
-  // UTF-8 is the narrow encoding of a UTF-8 locale.
-  machine_.options().locale = {test::kEnglishUnitedStates, test::kUtf8};
-  EXPECT_EQ(Read(Write("plain.osi", "[Version]\nDriverVer=caf\xC3\xA9\n")), "caf\xC3\xA9");
-  EXPECT_FALSE(fs::exists(CopyPath()));
 }
 
 TEST_F(SettingsReaderTest, MissingFileSectionOrKeyGivesTheEmptyValue) {
