@@ -20,6 +20,19 @@ void AddProductWithManuals(const FakeMachine& machine, const std::string& name) 
   machine.AddCatalogue(name, "opeg", "EN");
 }
 
+// Folders tell "AB" from "ab", which the registry can't hold both of, and
+// sort as the registry does: letters before "_", whatever their case.
+TEST(Products, EnumerationListsProductsWithManualsInRegistryOrder) {
+  FakeMachine machine;
+  for (const char* name : {"b-series", "A_B", "AB", "Zeta", "ab"})
+    AddProductWithManuals(machine, name);
+  machine.RegisterProduct("Middle");  // no catalogue in EN
+  machine.AddCatalogue("Middle", "opeg", "FR");
+  const std::vector<std::string> expected = {"AB", "ab", "A_B", "b-series", "Zeta"};
+  EXPECT_EQ(EnumerateProducts(machine.services(), "EN"), expected);
+  EXPECT_EQ(EnumerateProducts(machine.services(), "FR"), std::vector<std::string>{"Middle"});
+}
+
 TEST(Products, StoreFoldersThatAreLinksAreProductsAndFilesAreNot) {
   FakeMachine machine;
   for (const char* name : {"Zeta", "AB"})

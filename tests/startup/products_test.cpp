@@ -43,14 +43,14 @@ TEST(Products, NameForms) {
   EXPECT_EQ(KeyNameForm(DisplayForm("XP-100__200 Series")), "XP-100__200 Series");
 }
 
-TEST(Products, EnumerationListsProductsWithManualsInRegistryOrder) {
+TEST(Products, EnumerationListsProductsWithManualsInTheStoresOrder) {
   FakeMachine machine;
-  for (const char* name : {"b-series", "A_B", "AB", "Zeta", "ab"})
+  for (const char* name : {"b-series", "Zeta", "AB"})
     AddProductWithManuals(machine, name);
   machine.RegisterProduct("Middle");  // no catalogue in EN
   machine.AddCatalogue("Middle", "opeg", "FR");
-  const std::vector<std::string> expected = {"AB", "ab", "A_B", "b-series", "Zeta"};
-  EXPECT_EQ(EnumerateProducts(machine.services(), "EN"), expected);
+  EXPECT_EQ(EnumerateProducts(machine.services(), "EN"),
+            (std::vector<std::string>{"AB", "b-series", "Zeta"}));
   EXPECT_EQ(EnumerateProducts(machine.services(), "FR"), std::vector<std::string>{"Middle"});
 }
 
