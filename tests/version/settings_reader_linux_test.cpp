@@ -107,6 +107,12 @@ TEST_F(SettingsReaderTest, NarrowFilesAreReadInTheLocalesEucJp) {
   EXPECT_FALSE(fs::exists(CopyPath()));
 }
 
+TEST_F(SettingsReaderTest, NarrowPairAcrossTheFirstCutComesBackWhole) {
+  // UTF-8 is the narrow encoding of the machine's default locale.
+  const std::string value = std::string(1022, 'g') + "\xF0\x9F\x98\x80" + "h";
+  EXPECT_EQ(Read(Write("long.osi", "[Version]\nDriverVer=" + value + "\n")), value);
+}
+
 TEST_F(SettingsReaderTest, Utf8WithoutSignatureIsHandedOverUnconverted) {
   // UTF-8 is the narrow encoding of a UTF-8 locale.
   machine_.options().locale = {test::kEnglishUnitedStates, test::kUtf8};

@@ -107,18 +107,19 @@ TEST_F(SettingsReaderTest, LongValuesComeBackWholeAcrossBufferSteps) {
     std::string label, value;
   };
   const Case cases[] = {
-      {"1021", std::string(1021, 'a')},
-      {"1022", std::string(1022, 'b')},
-      {"1023", std::string(1023, 'c')},
-      {"1024", std::string(1024, 'd')},
-      {"2047", std::string(2047, 'e')},
-      {"3000", std::string(3000, 'f')},
-      {"a pair across the first cut", std::string(1022, 'g') + smile + "h"},
+      {"1021", std::string(1021, 'a')}, {"1022", std::string(1022, 'b')},
+      {"1023", std::string(1023, 'c')}, {"1024", std::string(1024, 'd')},
+      {"2047", std::string(2047, 'e')}, {"3000", std::string(3000, 'f')},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.label);
     EXPECT_EQ(Read(Write("long.osi", "[Version]\nDriverVer=" + c.value + "\n")), c.value);
   }
+  // A pair across the first cut, in a file every platform reads as UTF-16.
+  const std::string pair = std::string(1022, 'g') + smile + "h";
+  EXPECT_EQ(Read(Write("long16.osi", std::string(kUtf16Mark) +
+                                         Utf16Le("[Version]\r\nDriverVer=" + pair + "\r\n"))),
+            pair);
   const std::string value(3000, 'z');
   EXPECT_EQ(Read(Write("long8.osi", "\xEF\xBB\xBF[Version]\r\nDriverVer=" + value + "\r\n")),
             value);
