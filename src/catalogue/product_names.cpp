@@ -6,8 +6,14 @@
 namespace orlix {
 
 bool IsAcceptableKeyName(std::string_view keyName) {
-  return keyName != "." && keyName != ".." && keyName.find(kPathSeparator) == std::string::npos &&
-         keyName.find('\0') == std::string::npos;
+  if (keyName == "." || keyName == "..")
+    return false;
+  // Windows takes '/' as a separator too.
+  for (const char c : keyName) {
+    if (c == '\0' || kNativePaths.IsSeparator(c))
+      return false;
+  }
+  return true;
 }
 
 std::string DisplayForm(std::string_view keyName) {

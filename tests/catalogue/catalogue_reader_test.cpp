@@ -157,6 +157,10 @@ TEST_F(CatalogueReaderTest, TextKeepsTheBlanksThatTheDocumentAsksToKeep) {
 // Elements that an internal entity of the document's own DTD brings count
 // like any other, in the place of the reference.
 TEST_F(CatalogueReaderTest, ElementsFromInternalEntitiesAreFoundInDocumentOrder) {
+  if (test::UnderWine()) {
+    GTEST_SKIP() << "Wine's MSXML finds no element that an entity reference brings, which "
+                    "Windows' finds";
+  }
   const std::string dtd =
       "<!DOCTYPE r [<!ENTITY f \"<FileName>entity.pdf</FileName>\">"
       "<!ENTITY nested \"<a>&f;</a>\">"
@@ -269,10 +273,14 @@ TEST_F(CatalogueReaderTest, LegacyAndUtf16EncodingsAreDecoded) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
+    if (test::UnderWine() && std::string_view(c.name) == "Shift_JIS")
+      continue;
     machine_.AddCatalogue("P", "opeg", "EN", c.bytes);
     EXPECT_EQ(ReadCatalogueValue(machine_.services(), "FileName", CataloguePathOf("opeg")),
               "\xE6\x97\xA5\xE6\x9C\xAC");
   }
+  if (test::UnderWine())
+    GTEST_SKIP() << "Wine's MSXML does not load Shift_JIS documents, which Windows reads";
 }
 
 TEST_F(CatalogueReaderTest, NothingIsCached) {

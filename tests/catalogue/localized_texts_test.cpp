@@ -115,6 +115,10 @@ TEST_F(LocalizedTextsTest, TakesEachTextFromTheFirstMatchingElementsOfTheXmlFile
 }
 
 TEST_F(LocalizedTextsTest, TextsThatInternalEntitiesBringCountInTheirPlace) {
+  if (test::UnderWine()) {
+    GTEST_SKIP() << "Wine's MSXML finds no element that an entity reference brings, which "
+                    "Windows' finds";
+  }
   machine_.AddProgramFile(
       "LOCALIZE.XML",
       "<?xml version=\"1.0\"?>\n"

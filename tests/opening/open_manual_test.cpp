@@ -249,23 +249,25 @@ TEST(OpenManual, EachCategoryCountsItsOwnItem) {
     std::optional<int> item;
   };
   const Case cases[] = {
-      {"opeg", 5},
-      {"useg", 6},
-      {"netg", 7},
-      {"admg", 8},
-      {"navg", 13},
-      {"cp_online", 18},
-      {"cp_opeg", 19},
-      {"cp_ginfo", 20},
-      {"cp_useg", 23},
-      {"cp_netg", 24},
-      // Keys count ignoring case; the folder is the key as passed.
-      {"CP_NETG", 24},
-      {"Navg", 13},
-      // No category: only the launch source counts.
-      {"cp_", std::nullopt},
-      {"opeg ", std::nullopt},
-      {"", std::nullopt},
+    {"opeg", 5},
+    {"useg", 6},
+    {"netg", 7},
+    {"admg", 8},
+    {"navg", 13},
+    {"cp_online", 18},
+    {"cp_opeg", 19},
+    {"cp_ginfo", 20},
+    {"cp_useg", 23},
+    {"cp_netg", 24},
+    // Keys count ignoring case; the folder is the key as passed.
+    {"CP_NETG", 24},
+    {"Navg", 13},
+    // No category: only the launch source counts.
+    {"cp_", std::nullopt},
+#if !defined(_WIN32)  // Windows names no folder with a trailing blank
+    {"opeg ", std::nullopt},
+#endif
+    {"", std::nullopt},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(std::string(c.key));

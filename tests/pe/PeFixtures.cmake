@@ -15,7 +15,7 @@ if(NOT ORLIX_PE_WINDRES OR NOT ORLIX_PE_LD OR NOT ORLIX_PE_AS OR NOT ORLIX_PE_OB
   message(FATAL_ERROR "binutils-mingw-w64-x86-64 or cpp is missing; ./run installs them")
 endif()
 
-set(pe_source_dir ${CMAKE_CURRENT_SOURCE_DIR}/pe)
+set(pe_source_dir ${CMAKE_CURRENT_LIST_DIR})
 set(pe_output_dir ${CMAKE_CURRENT_BINARY_DIR}/pe)
 file(MAKE_DIRECTORY ${pe_output_dir})
 
@@ -70,7 +70,9 @@ orlix_pe_fixture(no_resources
     COMMAND ${pe_link} -o no_resources.dll no_resources.o
   DEPENDS ${pe_source_dir}/no_resources.s)
 
-target_compile_definitions(test_catalogue PRIVATE ORLIX_PE_FIXTURES="${pe_output_dir}")
+# As the tests name the build tree (ORLIX_TEST_PATH_PREFIX: "Z:" under Wine).
+set(pe_fixtures "${ORLIX_TEST_PATH_PREFIX}${pe_output_dir}")
+target_compile_definitions(test_catalogue PRIVATE ORLIX_PE_FIXTURES="${pe_fixtures}")
 if(TARGET test_platform)
-  target_compile_definitions(test_platform PRIVATE ORLIX_PE_FIXTURES="${pe_output_dir}")
+  target_compile_definitions(test_platform PRIVATE ORLIX_PE_FIXTURES="${pe_fixtures}")
 endif()

@@ -232,8 +232,13 @@ TEST_F(StartupTest, TheShownWindowAnswersRaiseRequests) {
   Product("XP-100", {"opeg", "useg"});
   Start();
   ASSERT_TRUE(shown.has_value());
+#if defined(_WIN32)
+  // The second instance finds the window by its title and raises it itself.
+  EXPECT_THAT(host.raiseHandles, SizeIs(0));
+#else
   ASSERT_THAT(host.raiseHandles, SizeIs(1));
   EXPECT_GE(host.raiseHandles[0], 0);
+#endif
 }
 
 TEST_F(StartupTest, TheShownWindowsButtonAndMenuItemRunTheirDialogsOnItsHost) {

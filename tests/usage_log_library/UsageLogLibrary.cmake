@@ -27,9 +27,10 @@ target_compile_definitions(orlix_test_usage_log_no_set_value PRIVATE
   ORLIX_USAGE_LOG_WITHOUT_SET_LOG_VALUE)
 
 # The fixtures' install helper and every program that links them get the paths.
+# (ORLIX_TEST_PATH_PREFIX: "Z:" under Wine, where the build tree is below that drive.)
 target_compile_definitions(orlix_fixtures PUBLIC
-  ORLIX_TEST_USAGE_LIBRARY="$<TARGET_FILE:orlix_test_usage_log>"
-  ORLIX_TEST_USAGE_LIBRARY_NO_SET_VALUE="$<TARGET_FILE:orlix_test_usage_log_no_set_value>")
+  ORLIX_TEST_USAGE_LIBRARY="${ORLIX_TEST_PATH_PREFIX}$<TARGET_FILE:orlix_test_usage_log>"
+  ORLIX_TEST_USAGE_LIBRARY_NO_SET_VALUE="${ORLIX_TEST_PATH_PREFIX}$<TARGET_FILE:orlix_test_usage_log_no_set_value>")
 add_dependencies(orlix_fixtures orlix_test_usage_log orlix_test_usage_log_no_set_value)
 
 # Every test program links the fixtures and so gets the paths; test_gio may

@@ -1,13 +1,12 @@
 #include "version/settings_reader.h"
 
 #include <gtest/gtest.h>
-#include <sys/stat.h>
-#include <unistd.h>
 
 #include <filesystem>
 
 #include "common/text.h"
 #include "fixtures/fake_machine.h"
+#include "version/settings_reader_fixture.h"
 
 namespace orlix {
 namespace {
@@ -15,44 +14,10 @@ namespace {
 namespace fs = std::filesystem;
 using namespace std::string_view_literals;
 using test::FakeMachine;
-
-constexpr std::string_view kSignature = "\xEF\xBB\xBF";
-constexpr std::string_view kUtf16Mark = "\xFF\xFE";
-
-std::string Utf16Le(std::string_view utf8) {
-  std::string bytes;
-  for (const char16_t unit : Utf8ToUtf16(utf8)) {
-    bytes.push_back(static_cast<char>(unit & 0xFF));
-    bytes.push_back(static_cast<char>(unit >> 8));
-  }
-  return bytes;
-}
-
-mode_t ModeOf(const std::string& path) {
-  struct stat info {};
-  EXPECT_EQ(::lstat(path.c_str(), &info), 0) << path;
-  return info.st_mode & 07777;
-}
-
-class SettingsReaderTest : public ::testing::Test {
- protected:
-  // A settings file of the machine.
-  std::string Write(std::string_view name, std::string_view content) {
-    const std::string path = machine_.Path({"files", name});
-    test::WriteFile(path, content);
-    return path;
-  }
-  std::string Read(const std::string& path, std::string_view section = "Version",
-                   std::string_view key = "DriverVer") {
-    return ReadSettingsValue(machine_.services(), path, section, key);
-  }
-  std::string TempFolder() const { return machine_.Path({"tmp"}); }
-  std::string CopyPath() const {
-    return test::JoinPath({TempFolder(), "ORLIX", "INITEMP", "OSITEMP.OSI"});
-  }
-
-  FakeMachine machine_;
-};
+using test::kSignature;
+using test::kUtf16Mark;
+using test::SettingsReaderTest;
+using test::Utf16Le;
 
 TEST_F(SettingsReaderTest, Utf8WithSignatureIsReadThroughTheUtf16Copy) {
   // Latin-1 as the narrow encoding: only the copy gives the "ü" back.
@@ -102,80 +67,6 @@ TEST_F(SettingsReaderTest, CopyHoldsEachLineEndedByCrLfInUtf16) {
   EXPECT_EQ(test::ReadWholeFile(CopyPath()), kUtf16Mark);
 }
 
-TEST_F(SettingsReaderTest, CopyIsPrivateToTheUser) {
-  const std::string path = Write("utf8.osi", "\xEF\xBB\xBF[Version]\nDriverVer=1\n");
-  ASSERT_EQ(Read(path), "1");
-  EXPECT_EQ(ModeOf(test::JoinPath({TempFolder(), "ORLIX"})), 0700u);
-  EXPECT_EQ(ModeOf(test::JoinPath({TempFolder(), "ORLIX", "INITEMP"})), 0700u);
-  EXPECT_EQ(ModeOf(CopyPath()), 0600u);
-}
-
-TEST_F(SettingsReaderTest, LinkAtTheCopysPathIsReplacedNotFollowed) {
-  const std::string victim = Write("victim.txt", "keep me");
-  test::MakeFolders(test::JoinPath({TempFolder(), "ORLIX", "INITEMP"}));
-  fs::permissions(test::JoinPath({TempFolder(), "ORLIX"}), fs::perms::owner_all);
-  fs::permissions(test::JoinPath({TempFolder(), "ORLIX", "INITEMP"}), fs::perms::owner_all);
-  fs::create_symlink(victim, CopyPath());
-  EXPECT_EQ(Read(Write("utf8.osi", "\xEF\xBB\xBF[Version]\nDriverVer=2\n")), "2");
-  EXPECT_EQ(test::ReadWholeFile(victim), "keep me");
-  EXPECT_FALSE(fs::is_symlink(CopyPath()));
-}
-
-TEST_F(SettingsReaderTest, FolderThatIsNotTheUsersOwnMakesTheValueEmpty) {
-  const std::string source = Write("utf8.osi", "\xEF\xBB\xBF[Version]\nDriverVer=3\n");
-  const std::string elsewhere = machine_.Path({"elsewhere"});
-  struct Case {
-    std::string label;
-    void (*plant)(const std::string& temp, const std::string& elsewhere);
-  };
-  const Case cases[] = {
-      {"link at ORLIX",
-       [](const std::string& temp, const std::string& target) {
-         fs::create_symlink(target, test::JoinPath({temp, "ORLIX"}));
-       }},
-      {"link at INITEMP",
-       [](const std::string& temp, const std::string& target) {
-         test::MakeFolders(test::JoinPath({temp, "ORLIX"}));
-         fs::permissions(test::JoinPath({temp, "ORLIX"}), fs::perms::owner_all);
-         fs::create_symlink(target, test::JoinPath({temp, "ORLIX", "INITEMP"}));
-       }},
-      {"ORLIX open to others",
-       [](const std::string& temp, const std::string&) {
-         test::MakeFolders(test::JoinPath({temp, "ORLIX", "INITEMP"}));
-         fs::permissions(test::JoinPath({temp, "ORLIX"}), fs::perms::all);
-         fs::permissions(test::JoinPath({temp, "ORLIX", "INITEMP"}), fs::perms::owner_all);
-       }},
-      {"a file at INITEMP",
-       [](const std::string& temp, const std::string&) {
-         test::MakeFolders(test::JoinPath({temp, "ORLIX"}));
-         fs::permissions(test::JoinPath({temp, "ORLIX"}), fs::perms::owner_all);
-         test::WriteFile(test::JoinPath({temp, "ORLIX", "INITEMP"}), "");
-       }},
-  };
-  for (const Case& c : cases) {
-    SCOPED_TRACE(c.label);
-    fs::remove_all(test::JoinPath({TempFolder(), "ORLIX"}));
-    fs::remove_all(elsewhere);
-    test::MakeFolders(elsewhere);
-    c.plant(TempFolder(), elsewhere);
-    EXPECT_EQ(Read(source), "");
-    EXPECT_TRUE(fs::is_empty(elsewhere));
-  }
-}
-
-TEST_F(SettingsReaderTest, AnotherUsersFolderMakesTheValueEmpty) {
-  if (::geteuid() != 0)
-    GTEST_SKIP() << "needs to give a folder away";
-  const std::string source = Write("utf8.osi", "\xEF\xBB\xBF[Version]\nDriverVer=3\n");
-  test::MakeFolders(test::JoinPath({TempFolder(), "ORLIX", "INITEMP"}));
-  fs::permissions(test::JoinPath({TempFolder(), "ORLIX"}), fs::perms::owner_all);
-  fs::permissions(test::JoinPath({TempFolder(), "ORLIX", "INITEMP"}), fs::perms::owner_all);
-  // A copy left there earlier must not be read either.
-  test::WriteFile(CopyPath(), std::string(kUtf16Mark) + Utf16Le("[Version]\r\nDriverVer=old\r\n"));
-  ASSERT_EQ(::chown(test::JoinPath({TempFolder(), "ORLIX", "INITEMP"}).c_str(), 65534, 65534), 0);
-  EXPECT_EQ(Read(source), "");
-}
-
 TEST_F(SettingsReaderTest, FilesOfEveryStoredEncoding) {
   machine_.options().locale = {test::kJapanese, test::kEucJp};
   struct Case {
@@ -189,8 +80,6 @@ TEST_F(SettingsReaderTest, FilesOfEveryStoredEncoding) {
        "1,\xE6\x97\xA5\xF0\x9F\x98\x80"},
       {"UTF-16LE with an odd last byte",
        std::string(kUtf16Mark) + Utf16Le("[Version]\nDriverVer=2") + "\x0A", "2"},
-      {"narrow, the locale's EUC-JP", "[Version]\nDriverVer=\xC6\xFC\xCB\xDC\n",
-       "\xE6\x97\xA5\xE6\x9C\xAC"},
       {"UTF-8 with signature", "\xEF\xBB\xBF[Version]\nDriverVer=3\n", "3", true},
       {"only the signature", std::string(kSignature), ""},
       {"empty", "", ""},
@@ -201,13 +90,6 @@ TEST_F(SettingsReaderTest, FilesOfEveryStoredEncoding) {
     EXPECT_EQ(Read(Write("file.osi", c.content)), c.expected);
     EXPECT_EQ(fs::exists(CopyPath()), c.copied);
   }
-}
-
-TEST_F(SettingsReaderTest, Utf8WithoutSignatureIsHandedOverUnconverted) {
-  // UTF-8 is the narrow encoding of a UTF-8 locale.
-  machine_.options().locale = {test::kEnglishUnitedStates, test::kUtf8};
-  EXPECT_EQ(Read(Write("plain.osi", "[Version]\nDriverVer=caf\xC3\xA9\n")), "caf\xC3\xA9");
-  EXPECT_FALSE(fs::exists(CopyPath()));
 }
 
 TEST_F(SettingsReaderTest, MissingFileSectionOrKeyGivesTheEmptyValue) {
@@ -225,18 +107,19 @@ TEST_F(SettingsReaderTest, LongValuesComeBackWholeAcrossBufferSteps) {
     std::string label, value;
   };
   const Case cases[] = {
-      {"1021", std::string(1021, 'a')},
-      {"1022", std::string(1022, 'b')},
-      {"1023", std::string(1023, 'c')},
-      {"1024", std::string(1024, 'd')},
-      {"2047", std::string(2047, 'e')},
-      {"3000", std::string(3000, 'f')},
-      {"a pair across the first cut", std::string(1022, 'g') + smile + "h"},
+      {"1021", std::string(1021, 'a')}, {"1022", std::string(1022, 'b')},
+      {"1023", std::string(1023, 'c')}, {"1024", std::string(1024, 'd')},
+      {"2047", std::string(2047, 'e')}, {"3000", std::string(3000, 'f')},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.label);
     EXPECT_EQ(Read(Write("long.osi", "[Version]\nDriverVer=" + c.value + "\n")), c.value);
   }
+  // A pair across the first cut, in a file every platform reads as UTF-16.
+  const std::string pair = std::string(1022, 'g') + smile + "h";
+  EXPECT_EQ(Read(Write("long16.osi", std::string(kUtf16Mark) +
+                                         Utf16Le("[Version]\r\nDriverVer=" + pair + "\r\n"))),
+            pair);
   const std::string value(3000, 'z');
   EXPECT_EQ(Read(Write("long8.osi", "\xEF\xBB\xBF[Version]\r\nDriverVer=" + value + "\r\n")),
             value);

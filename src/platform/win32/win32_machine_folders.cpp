@@ -61,6 +61,8 @@ Win32MachineFolders::Win32MachineFolders(MachineFoldersOptions options)
 }
 
 std::string Win32MachineFolders::ProgramFile() const {
+  if (options_.programFileUnknown)
+    return {};
   return options_.programFile.empty() ? ModuleFileName() : options_.programFile;
 }
 

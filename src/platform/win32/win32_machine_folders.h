@@ -14,6 +14,8 @@ struct MachineFoldersOptions {
   std::string programFile;
   std::string commonDataFolder;
   std::string programFilesFolder;
+  // Tests: as when GetModuleFileNameW fails.
+  bool programFileUnknown = false;
 };
 
 class Win32MachineFolders final : public MachineFolders {

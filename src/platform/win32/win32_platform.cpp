@@ -60,7 +60,8 @@ Win32PlatformOptions OptionsFromEnvironment() {
 
 struct Win32Platform::Parts {
   explicit Parts(const Win32PlatformOptions& options)
-      : folders({options.programFile, options.commonDataFolder, options.programFilesFolder}),
+      : folders({options.programFile, options.commonDataFolder, options.programFilesFolder,
+                 options.programFileUnknown}),
         products(options.productsKeyInCurrentUser ? HKEY_CURRENT_USER : HKEY_LOCAL_MACHINE,
                  options.productsKey),
         locale(MakeWin32UserLocale(options.lcid)),

@@ -24,6 +24,9 @@ struct Win32PlatformOptions {
   std::string commonDataFolder;
   std::string programFilesFolder;
   std::string programFile;
+  // Tests: the running program can't be looked up, as when
+  // GetModuleFileNameW fails; programFile is then ignored.
+  bool programFileUnknown = false;
   std::string tempFolder;
   // 0: the user's own locale (GetUserDefaultLCID); the geographical nation
   // then follows GetUserGeoID, else the locale's territory.

@@ -1,0 +1,20 @@
+# One test program per subsystem folder of tests/, on the fixtures; every case
+# is its own CTest test.
+#   orlix_test_suites(AREAS <folder>... [EXCLUDE <regex>] [PROPERTIES <test properties>...])
+function(orlix_test_suites)
+  cmake_parse_arguments(PARSE_ARGV 0 arg "" "EXCLUDE" "AREAS;PROPERTIES")
+  foreach(area IN LISTS arg_AREAS)
+    file(GLOB area_sources CONFIGURE_DEPENDS ${CMAKE_CURRENT_FUNCTION_LIST_DIR}/${area}/*.cpp)
+    if(arg_EXCLUDE)
+      list(FILTER area_sources EXCLUDE REGEX "${arg_EXCLUDE}")
+    endif()
+    if(NOT area_sources)
+      continue()
+    endif()
+    add_executable(test_${area} ${area_sources})
+    target_link_libraries(test_${area} PRIVATE orlix_fixtures GTest::gtest_main GTest::gmock)
+    orlix_warnings(test_${area})
+    # Under Wine the first listing also makes the Wine prefix.
+    gtest_discover_tests(test_${area} DISCOVERY_TIMEOUT 120 PROPERTIES ${arg_PROPERTIES})
+  endforeach()
+endfunction()
