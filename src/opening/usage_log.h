@@ -10,11 +10,16 @@
 #include "platform/shared_library.h"
 
 // Counts how the launcher is used through the maker's usage-log library,
-// libutally7.so: how it was started and which categories were opened, per
-// device and language, with the categories' states at the time.
+// UTALLY7.dll on Windows and libutally7.so on Linux: how it was started and
+// which categories were opened, per device and language, with the
+// categories' states at the time.
 namespace orlix {
 
+#if defined(_WIN32)
+inline constexpr std::string_view kUsageLogLibraryName = "UTALLY7.dll";
+#else
 inline constexpr std::string_view kUsageLogLibraryName = "libutally7.so";
+#endif
 
 // The library with its four entry points, all present.
 struct UsageLogLibrary {

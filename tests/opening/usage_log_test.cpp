@@ -153,7 +153,7 @@ TEST_F(UsageLogTest, NothingIsRecordedWithoutADeviceIdOrLanguage) {
 
 TEST_F(UsageLogTest, MissingLibraryRecordsNothing) {
   UsageLogInstall install(machine_);
-  std::filesystem::remove(test::JoinPath({machine_.ProgramFolder(), "libutally7.so"}));
+  std::filesystem::remove(test::JoinPath({machine_.ProgramFolder(), kUsageLogLibraryName}));
   const auto library = LoadUsageLogLibrary(machine_.services());
   EXPECT_EQ(library, nullptr);
   RecordUsage(library.get(), catalogue_, 5, "XP-100 Series", "EN");
