@@ -1,0 +1,81 @@
+// A small Windows program that exercises the end-to-end suite's doubles the
+// way the launcher meets them, so the suite can check its own set-up:
+//   probe usage <library>   loads the library with LoadLibraryW and calls its
+//                           four entry points once each
+//   probe open <target>     ShellExecuteExW "open" on a file or an address
+// Exit code 0 when every step succeeded.
+#include <shellapi.h>
+#include <windows.h>
+
+#include <cstdint>
+#include <cwchar>
+
+namespace {
+
+using IncrementLogFile = std::int32_t (*)(const wchar_t*, const wchar_t*, std::int32_t,
+                                          const wchar_t*, std::int32_t, std::int32_t, std::int32_t);
+using CreateLogFile = std::int32_t (*)(const wchar_t*, const wchar_t*, std::int32_t,
+                                       const std::int32_t*, const wchar_t*, std::int32_t,
+                                       std::int32_t);
+using ReadLog = std::int32_t (*)(const wchar_t*, const wchar_t*, std::int32_t*, std::int32_t*,
+                                 std::int32_t, std::int32_t);
+using SetLogValue = std::int32_t (*)(const wchar_t*, const wchar_t*, std::int32_t, std::int32_t,
+                                     const wchar_t*, std::int32_t);
+
+template <typename Function>
+Function Entry(HMODULE library, const char* name) {
+  // A function pointer from GetProcAddress has to be cast to its real type.
+  return reinterpret_cast<Function>(reinterpret_cast<void*>(GetProcAddress(library, name)));
+}
+
+int Usage(const wchar_t* path) {
+  const HMODULE library = LoadLibraryW(path);
+  if (library == nullptr)
+    return 2;
+  const auto increment = Entry<IncrementLogFile>(library, "IncrementLogFile");
+  const auto create = Entry<CreateLogFile>(library, "CreateLogFile");
+  const auto read = Entry<ReadLog>(library, "ReadLog");
+  const auto set = Entry<SetLogValue>(library, "SetLogValue");
+  int result = 0;
+  if (increment == nullptr || create == nullptr || read == nullptr || set == nullptr) {
+    result = 3;
+  } else {
+    const std::int32_t items[3] = {7, 8, 9};
+    std::int32_t count = 24;
+    std::int32_t values[24] = {};
+    increment(L"XP-100", L"ESMANUAL.LOG", 5, L"1252", 24, 0, 1);
+    create(L"XP-100", L"ESMANUAL.LOG", 3, items, L"1252", 24, 0);
+    read(L"XP-100", L"ESMANUAL.LOG", &count, values, 0, 24);
+    set(L"XP-100", L"ESMANUAL.LOG", 2, values[1], L"\u00e9", 24);
+  }
+  FreeLibrary(library);
+  return result;
+}
+
+int Open(const wchar_t* target) {
+  SHELLEXECUTEINFOW info{};
+  info.cbSize = sizeof info;
+  info.fMask = SEE_MASK_NOCLOSEPROCESS | SEE_MASK_FLAG_NO_UI;
+  info.lpVerb = L"open";
+  info.lpFile = target;
+  info.nShow = SW_SHOWNORMAL;
+  if (!ShellExecuteExW(&info))
+    return 4;
+  if (info.hProcess != nullptr) {
+    WaitForSingleObject(info.hProcess, 20000);
+    CloseHandle(info.hProcess);
+  }
+  return 0;
+}
+
+}  // namespace
+
+int wmain(int argc, wchar_t** argv) {
+  if (argc != 3)
+    return 1;
+  if (std::wcscmp(argv[1], L"usage") == 0)
+    return Usage(argv[2]);
+  if (std::wcscmp(argv[1], L"open") == 0)
+    return Open(argv[2]);
+  return 1;
+}

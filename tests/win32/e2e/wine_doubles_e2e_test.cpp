@@ -1,0 +1,85 @@
+// The suite's own set-up under Wine, checked through a small Windows probe
+// that meets the doubles the way the launcher does: the recorder reached
+// through ShellExecuteExW for PDF files and web addresses, the test
+// UTALLY7.dll through LoadLibraryW, and the products key in the 64-bit view.
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "win32/e2e/wine_machine.h"
+
+namespace orlix::e2e::wine {
+namespace {
+
+class WineDoubles : public testing::Test {
+ protected:
+  void SetUp() override {
+    const std::string missing = WindowsBuild::MissingDoubles();
+    if (!missing.empty())
+      GTEST_SKIP() << missing;
+    launcher_ = std::make_unique<WineLauncher>();
+    ASSERT_TRUE(launcher_->prefix().ok()) << launcher_->prefix().error();
+  }
+
+  [[nodiscard]] std::optional<int> Probe(const Arguments& arguments) const {
+    return launcher_->prefix().Run(WindowsBuild::Probe(), arguments, launcher_->TestEnvironment());
+  }
+
+  std::unique_ptr<WineLauncher> launcher_;
+};
+
+TEST_F(WineDoubles, TheRecorderReceivesPdfFilesAndWebAddressesThroughTheShell) {
+  launcher_->Manuals("XP 100", {"OG"});
+  struct Case {
+    std::string target;
+    std::string kind;
+  };
+  const std::vector<Case> cases = {
+      {launcher_->ManualPath("XP 100", "OG"), "pdf"},
+      {"http://redirector.example/manual?id=XP-100&lang=EN", "web"},
+      {"https://download.example/manuals/XP-100.pdf", "web"},
+  };
+  for (std::size_t i = 0; i < cases.size(); ++i) {
+    SCOPED_TRACE(cases[i].target);
+    EXPECT_EQ(Probe({"open", cases[i].target}), 0);
+    ASSERT_TRUE(launcher_->WaitForLaunches(i + 1));
+    EXPECT_EQ(launcher_->Launches()[i], (Arguments{cases[i].kind, cases[i].target}));
+  }
+}
+
+TEST_F(WineDoubles, TheUsageLibraryJournalsEachEntryPointLikeTheLinuxBuild) {
+  launcher_->InstallUsageLibrary();
+  const std::string library =
+      launcher_->prefix().WindowsPath(launcher_->ProgramFolder() + "/UTALLY7.dll");
+  ASSERT_EQ(Probe({"usage", library}), 0);
+  // The probe's arguments, with item 2's read value (100 + 2) set back.
+  EXPECT_EQ(launcher_->UsageJournal(), (std::vector<std::string>{
+                                           "IncrementLogFile|XP-100|ESMANUAL.LOG|5|1252|24|0|1",
+                                           "CreateLogFile|XP-100|ESMANUAL.LOG|3|7,8,9|1252|24|0",
+                                           "ReadLog|XP-100|ESMANUAL.LOG|24|0|24",
+                                           "SetLogValue|XP-100|ESMANUAL.LOG|2|102|\u00e9|24",
+                                       }));
+}
+
+TEST_F(WineDoubles, ProductsReachTheKeyInThe64BitViewAndAnEarlierTestsAreGone) {
+  launcher_->RegisterProduct("Stale");
+  launcher_->WriteRegistry();
+  WineLauncher fresh;
+  fresh.RegisterProduct("XP-100__200 Series");
+  fresh.RegisterProduct("Impresora \u00f1");
+  fresh.WriteRegistry();
+
+  const std::string log = test::JoinPath({fresh.ProgramFolder(), "..", "query.log"});
+  const std::unique_ptr<Process> query = fresh.prefix().Start(
+      "reg", {"query", R"(HKLM\SOFTWARE\ORLIX\ORLIX Manual Launcher)", "/reg:64"}, {}, log);
+  ASSERT_EQ(query->WaitForExit(), 0) << query->Log();
+  const std::string keys = query->Log();
+  EXPECT_NE(keys.find(R"(ORLIX Manual Launcher\XP-100__200 Series)"), std::string::npos) << keys;
+  EXPECT_EQ(keys.find("Stale"), std::string::npos) << keys;
+  // reg writes in the console's code page; the name is there whole either way.
+  EXPECT_NE(keys.find(R"(ORLIX Manual Launcher\Impresora )"), std::string::npos) << keys;
+}
+
+}  // namespace
+}  // namespace orlix::e2e::wine
