@@ -4,8 +4,9 @@
 //                           four entry points once each
 //   probe open <target>     ShellExecuteExW "open" on a file or an address
 // Exit code 0 when every step succeeded.
-#include <shellapi.h>
 #include <windows.h>
+// After windows.h, which it needs.
+#include <shellapi.h>
 
 #include <cstdint>
 #include <cwchar>
