@@ -10,7 +10,7 @@
 #include <iostream>
 #include <system_error>
 
-#include "e2e/launcher_texts.h"
+#include "e2e/launcher_layout.h"
 
 namespace orlix::e2e {
 
@@ -82,11 +82,6 @@ void Chown(const std::string& path) {
 }
 
 }  // namespace
-
-ClientPoint CategoryButton(int n) {
-  // Buttons 49 pixels high every 60 from y = 125, x from 30 to 356.
-  return {190, 125 + 60 * n + 24};
-}
 
 LauncherRun::LauncherRun(const XDisplay& display, std::unique_ptr<Process> process,
                          std::optional<TraceCheck> trace)

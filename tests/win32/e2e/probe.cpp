@@ -3,6 +3,8 @@
 //   probe usage <library>   loads the library with LoadLibraryW and calls its
 //                           four entry points once each
 //   probe open <target>     ShellExecuteExW "open" on a file or an address
+//   probe locale <file>     writes the user's locale, language, nation and
+//                           code page, in hexadecimal, to the file
 // Exit code 0 when every step succeeded.
 #include <windows.h>
 // After windows.h, which it needs.
@@ -69,6 +71,23 @@ int Open(const wchar_t* target) {
   return 0;
 }
 
+int Locale(const wchar_t* path) {
+  wchar_t text[128];
+  std::swprintf(text, 128, L"%04lx %04x %lx %u", GetUserDefaultLCID(),
+                static_cast<unsigned>(GetUserDefaultLangID()), GetUserGeoID(GEOCLASS_NATION),
+                GetACP());
+  const HANDLE file =
+      CreateFileW(path, GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS, FILE_ATTRIBUTE_NORMAL, nullptr);
+  if (file == INVALID_HANDLE_VALUE)
+    return 5;
+  char bytes[128];
+  const int size = WideCharToMultiByte(CP_UTF8, 0, text, -1, bytes, 128, nullptr, nullptr);
+  DWORD written = 0;
+  const BOOL ok = WriteFile(file, bytes, static_cast<DWORD>(size - 1), &written, nullptr);
+  CloseHandle(file);
+  return ok ? 0 : 5;
+}
+
 }  // namespace
 
 int wmain(int argc, wchar_t** argv) {
@@ -78,5 +97,7 @@ int wmain(int argc, wchar_t** argv) {
     return Usage(argv[2]);
   if (std::wcscmp(argv[1], L"open") == 0)
     return Open(argv[2]);
+  if (std::wcscmp(argv[1], L"locale") == 0)
+    return Locale(argv[2]);
   return 1;
 }

@@ -8,7 +8,7 @@
 #include <system_error>
 
 #include "common/text.h"
-#include "e2e/launcher_texts.h"
+#include "e2e/launcher_layout.h"
 #include "fixtures/usage_journal.h"
 
 namespace orlix::e2e::wine {

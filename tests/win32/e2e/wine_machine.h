@@ -6,6 +6,7 @@
 #include <string_view>
 #include <vector>
 
+#include "e2e/launcher_layout.h"
 #include "e2e/process.h"
 #include "e2e/x_display.h"
 #include "fixtures/fake_machine.h"
@@ -82,11 +83,6 @@ class WinePrefix {
   std::unique_ptr<XDisplay> display_;
   std::unique_ptr<Process> server_;
 };
-
-// The texts installed as LOCALIZE.XML and the window titles they give.
-inline constexpr std::string_view kTitle = "ORLIX Manuals";
-inline constexpr std::string_view kSelectProductTitle = "Select Product";
-inline constexpr std::string_view kVersionTitle = "Version Information";
 
 // One test's machine: the prefix reset, the launcher installed afresh with
 // its texts, and journals of the test's own for the recorder (each launch of
