@@ -1,0 +1,252 @@
+// The catalogue and text documents through MSXML 3.0 over COM.
+//
+// Implements: DOMDocument (by its ProgID, version 3.0) asked for
+// IXMLDOMDocument2; async, resolveExternals and validateOnParse off, white
+// space not preserved; loaded from the bytes of a local file; the first descendant of a name
+// among getElementsByTagName("*"), compared by node name; its value through
+// `text`.
+// Lacks: any use of parseError (a load either gives true or the document is
+// absent); a limit of its own on entity expansion, which is the DOM's.
+#include "platform/win32/msxml_parser.h"
+
+#include <objbase.h>
+#include <oleauto.h>
+#include <windows.h>
+// After the COM headers it needs.
+#include <msxml2.h>
+#include <shlwapi.h>
+
+#include <climits>
+#include <deque>
+#include <optional>
+#include <string>
+#include <utility>
+
+#include "common/text.h"
+
+namespace orlix {
+
+namespace {
+
+// Missing from the import libraries of the cross compiler.
+constexpr IID kIidXmlDomDocument2 = {
+    0x2933BF95, 0x7B36, 0x11D2, {0xB2, 0x0E, 0x00, 0xC0, 0x4F, 0x98, 0x3E, 0x60}};
+
+// Owns one reference to a COM interface.
+template <typename Interface>
+class ComPtr {
+ public:
+  ComPtr() = default;
+  ~ComPtr() { Reset(); }
+  ComPtr(ComPtr&& other) noexcept : pointer_(std::exchange(other.pointer_, nullptr)) {}
+  ComPtr& operator=(ComPtr&& other) noexcept {
+    if (this != &other) {
+      Reset();
+      pointer_ = std::exchange(other.pointer_, nullptr);
+    }
+    return *this;
+  }
+  ComPtr(const ComPtr&) = delete;
+  ComPtr& operator=(const ComPtr&) = delete;
+
+  [[nodiscard]] Interface* get() const { return pointer_; }
+  Interface* operator->() const { return pointer_; }
+  explicit operator bool() const { return pointer_ != nullptr; }
+
+  // For an out parameter: releases what is held first.
+  Interface** Receive() {
+    Reset();
+    return &pointer_;
+  }
+  void** ReceiveVoid() { return reinterpret_cast<void**>(Receive()); }
+
+ private:
+  void Reset() {
+    if (pointer_ != nullptr)
+      std::exchange(pointer_, nullptr)->Release();
+  }
+
+  Interface* pointer_ = nullptr;
+};
+
+// Owns a BSTR.
+class Bstr {
+ public:
+  Bstr() = default;
+  explicit Bstr(const std::wstring& text)
+      : text_(::SysAllocStringLen(text.data(), static_cast<UINT>(text.size()))) {}
+  ~Bstr() { ::SysFreeString(text_); }
+  Bstr(const Bstr&) = delete;
+  Bstr& operator=(const Bstr&) = delete;
+
+  [[nodiscard]] BSTR get() const { return text_; }
+  BSTR* Receive() {
+    ::SysFreeString(text_);
+    text_ = nullptr;
+    return &text_;
+  }
+  // A BSTR carries its length, so embedded NULs survive.
+  [[nodiscard]] std::wstring_view view() const {
+    return text_ == nullptr ? std::wstring_view() : std::wstring_view(text_, ::SysStringLen(text_));
+  }
+
+ private:
+  BSTR text_ = nullptr;
+};
+
+std::string Utf8Of(const Bstr& text) {
+  return WideToUtf8(text.view());
+}
+
+class MsxmlDocument;
+
+class MsxmlElement final : public XmlElement {
+ public:
+  MsxmlElement(const MsxmlDocument& document, ComPtr<IXMLDOMElement> element)
+      : document_(document), element_(std::move(element)) {}
+
+  [[nodiscard]] const XmlElement* FirstDescendant(std::string_view name) const override;
+
+  [[nodiscard]] std::string Text() const override {
+    Bstr text;
+    if (FAILED(element_->get_text(text.Receive())))
+      return {};
+    return Utf8Of(text);
+  }
+
+ private:
+  const MsxmlDocument& document_;
+  ComPtr<IXMLDOMElement> element_;
+};
+
+class MsxmlDocument final : public XmlDocument {
+ public:
+  MsxmlDocument(ComPtr<IXMLDOMDocument2> document, ComPtr<IXMLDOMElement> root)
+      : document_(std::move(document)), root_(*this, std::move(root)) {}
+
+  [[nodiscard]] const XmlElement& Root() const override { return root_; }
+
+  const XmlElement* Wrap(ComPtr<IXMLDOMElement> element) const {
+    return &elements_.emplace_back(*this, std::move(element));
+  }
+
+ private:
+  // Declared first: the elements release their interfaces before it.
+  ComPtr<IXMLDOMDocument2> document_;
+  MsxmlElement root_;
+  // Handles given out so far; a deque keeps their addresses stable.
+  mutable std::deque<MsxmlElement> elements_;
+};
+
+const XmlElement* MsxmlElement::FirstDescendant(std::string_view name) const {
+  if (name.empty() || name.find('\0') != std::string_view::npos)
+    return nullptr;
+  const std::wstring wanted = Utf8ToWide(name);
+  // Every element below, in document order, each then compared by the name
+  // it is written with. Windows' DOM matches that name, prefix included,
+  // when asked for one name, and Wine's matches the local name instead;
+  // asking for all keeps names exact on both, and "*" a name like any other.
+  const Bstr all(L"*");
+  ComPtr<IXMLDOMNodeList> elements;
+  if (FAILED(element_->getElementsByTagName(all.get(), elements.Receive())) || !elements)
+    return nullptr;
+  long count = 0;
+  if (FAILED(elements->get_length(&count)))
+    return nullptr;
+  for (long index = 0; index < count; ++index) {
+    ComPtr<IXMLDOMNode> node;
+    if (FAILED(elements->get_item(index, node.Receive())) || !node)
+      continue;
+    Bstr nodeName;
+    if (FAILED(node->get_nodeName(nodeName.Receive())) || nodeName.view() != wanted)
+      continue;
+    ComPtr<IXMLDOMElement> element;
+    if (FAILED(node->QueryInterface(IID_IXMLDOMElement, element.ReceiveVoid())) || !element)
+      continue;
+    return document_.Wrap(std::move(element));
+  }
+  return nullptr;
+}
+
+ComPtr<IXMLDOMDocument2> CreateDocument() {
+  CLSID documentClass{};
+  if (FAILED(::CLSIDFromProgID(L"Msxml2.DOMDocument.3.0", &documentClass)))
+    return {};
+  ComPtr<IUnknown> created;
+  if (FAILED(::CoCreateInstance(documentClass, nullptr, CLSCTX_INPROC_SERVER, IID_IUnknown,
+                                created.ReceiveVoid()))) {
+    return {};
+  }
+  ComPtr<IXMLDOMDocument2> document;
+  if (FAILED(created->QueryInterface(kIidXmlDomDocument2, document.ReceiveVoid())))
+    return {};
+  return document;
+}
+
+// The file's bytes, or nothing when it is no file that can be read. The DOM
+// is handed these rather than the path, which it would read as an address:
+// a "#" or "%" in a folder name would break it, and a share or an address
+// would reach the network.
+std::optional<std::string> ReadFileBytes(const std::wstring& path) {
+  const DWORD attributes = ::GetFileAttributesW(path.c_str());
+  if (attributes == INVALID_FILE_ATTRIBUTES || (attributes & FILE_ATTRIBUTE_DIRECTORY) != 0)
+    return std::nullopt;
+  HANDLE file = ::CreateFileW(path.c_str(), GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE,
+                              nullptr, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
+  if (file == INVALID_HANDLE_VALUE)
+    return std::nullopt;
+  std::string bytes;
+  char buffer[16384];
+  DWORD read = 0;
+  bool ok = true;
+  while ((ok = ::ReadFile(file, buffer, sizeof(buffer), &read, nullptr) != FALSE) && read > 0)
+    bytes.append(buffer, read);
+  ::CloseHandle(file);
+  if (!ok)
+    return std::nullopt;
+  return bytes;
+}
+
+class MsxmlParser final : public XmlParser {
+ public:
+  [[nodiscard]] std::unique_ptr<XmlDocument> Load(std::string_view path) const override {
+    if (path.empty() || path.find('\0') != std::string_view::npos)
+      return nullptr;
+    const std::optional<std::string> bytes = ReadFileBytes(Utf8ToWide(path));
+    if (!bytes || bytes->size() > UINT_MAX)
+      return nullptr;
+    ComPtr<IXMLDOMDocument2> document = CreateDocument();
+    if (!document)
+      return nullptr;
+    if (FAILED(document->put_async(VARIANT_FALSE)) ||
+        FAILED(document->put_resolveExternals(VARIANT_FALSE)) ||
+        FAILED(document->put_validateOnParse(VARIANT_FALSE)) ||
+        FAILED(document->put_preserveWhiteSpace(VARIANT_FALSE))) {
+      return nullptr;
+    }
+    ComPtr<IStream> stream;
+    *stream.Receive() = ::SHCreateMemStream(reinterpret_cast<const BYTE*>(bytes->data()),
+                                            static_cast<UINT>(bytes->size()));
+    if (!stream)
+      return nullptr;
+    VARIANT source;
+    ::VariantInit(&source);
+    source.vt = VT_UNKNOWN;
+    source.punkVal = stream.get();  // still owned by `stream`
+    VARIANT_BOOL loaded = VARIANT_FALSE;
+    if (document->load(source, &loaded) != S_OK || loaded != VARIANT_TRUE)
+      return nullptr;
+    ComPtr<IXMLDOMElement> root;
+    if (FAILED(document->get_documentElement(root.Receive())) || !root)
+      return nullptr;
+    return std::make_unique<MsxmlDocument>(std::move(document), std::move(root));
+  }
+};
+
+}  // namespace
+
+std::unique_ptr<XmlParser> MakeMsxmlParser() {
+  return std::make_unique<MsxmlParser>();
+}
+
+}  // namespace orlix
