@@ -3,6 +3,8 @@
 //   probe usage <library>   loads the library with LoadLibraryW and calls its
 //                           four entry points once each
 //   probe open <target>     ShellExecuteExW "open" on a file or an address
+//   probe window <title>    shows a window of that title whose client area
+//                           is 720 x 530, until Escape closes it
 //   probe locale <file>     writes the user's locale, language, nation and
 //                           code page, in hexadecimal, to the file
 // Exit code 0 when every step succeeded.
@@ -88,6 +90,42 @@ int Locale(const wchar_t* path) {
   return ok ? 0 : 5;
 }
 
+LRESULT CALLBACK WindowProcedure(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
+  if (message == WM_KEYDOWN && wParam == VK_ESCAPE) {
+    DestroyWindow(window);
+    return 0;
+  }
+  if (message == WM_DESTROY) {
+    PostQuitMessage(0);
+    return 0;
+  }
+  return DefWindowProcW(window, message, wParam, lParam);
+}
+
+int Window(const wchar_t* title) {
+  WNDCLASSW windowClass{};
+  windowClass.lpfnWndProc = WindowProcedure;
+  windowClass.hInstance = GetModuleHandleW(nullptr);
+  windowClass.lpszClassName = L"OrlixProbe";
+  if (RegisterClassW(&windowClass) == 0)
+    return 6;
+  constexpr DWORD kStyle = WS_OVERLAPPED | WS_CAPTION | WS_SYSMENU | WS_MINIMIZEBOX;
+  RECT frame{0, 0, 720, 530};
+  AdjustWindowRect(&frame, kStyle, FALSE);
+  const HWND window = CreateWindowW(L"OrlixProbe", title, kStyle, CW_USEDEFAULT, CW_USEDEFAULT,
+                                    frame.right - frame.left, frame.bottom - frame.top, nullptr,
+                                    nullptr, windowClass.hInstance, nullptr);
+  if (window == nullptr)
+    return 6;
+  ShowWindow(window, SW_SHOWNORMAL);
+  MSG message;
+  while (GetMessageW(&message, nullptr, 0, 0) > 0) {
+    TranslateMessage(&message);
+    DispatchMessageW(&message);
+  }
+  return 0;
+}
+
 }  // namespace
 
 int wmain(int argc, wchar_t** argv) {
@@ -97,6 +135,8 @@ int wmain(int argc, wchar_t** argv) {
     return Usage(argv[2]);
   if (std::wcscmp(argv[1], L"open") == 0)
     return Open(argv[2]);
+  if (std::wcscmp(argv[1], L"window") == 0)
+    return Window(argv[2]);
   if (std::wcscmp(argv[1], L"locale") == 0)
     return Locale(argv[2]);
   return 1;

@@ -81,5 +81,55 @@ TEST_F(WineDoubles, ProductsReachTheKeyInThe64BitViewAndAnEarlierTestsAreGone) {
   EXPECT_NE(keys.find(R"(ORLIX Manual Launcher\Impresora )"), std::string::npos) << keys;
 }
 
+TEST_F(WineDoubles, TheTestsLocaleReachesTheProgramAsWindowsLocaleValues) {
+  struct Case {
+    std::string locale;
+    // User locale, language, nation and code page, in hexadecimal.
+    std::string reported;
+  };
+  const Case cases[] = {
+      {"en_US.UTF-8", "0409 0409 f4 1252"},
+      {"fr_FR.UTF-8", "040c 040c 54 1252"},
+      {"ar_EG.UTF-8", "0c01 0c01 43 1256"},
+      {"he_IL.UTF-8", "040d 040d 75 1255"},
+      {"ja_JP.UTF-8", "0411 0411 7a 932"},
+      // None of the launcher's languages.
+      {"is_IS.UTF-8", "040f 040f 6e 1252"},
+  };
+  const std::string file = test::JoinPath({launcher_->ProgramFolder(), "locale.txt"});
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.locale);
+    ASSERT_EQ(launcher_->prefix().Run(WindowsBuild::Probe(),
+                                      {"locale", launcher_->prefix().WindowsPath(file)},
+                                      launcher_->TestEnvironment(c.locale)),
+              0);
+    EXPECT_EQ(test::ReadWholeFile(file), c.reported);
+  }
+}
+
+TEST_F(WineDoubles, AWindowIsFoundByItsTitleSizedByItsClientAreaAndTakesKeys) {
+  XDisplay& display = launcher_->prefix().display();
+  for (const bool managed : {false, true}) {
+    SCOPED_TRACE(managed ? "with openbox" : "without a window manager");
+    if (managed) {
+      ASSERT_TRUE(display.StartWindowManager());
+    }
+    const std::unique_ptr<Process> probe = launcher_->prefix().Start(
+        WindowsBuild::Probe(), {"window", std::string(kTitle)}, launcher_->TestEnvironment(),
+        test::JoinPath({launcher_->ProgramFolder(), "probe.log"}));
+    const std::optional<WindowId> window = display.WaitForWindow(kTitle);
+    ASSERT_TRUE(window) << probe->Log();
+    // The X window is the Win32 client area, with a manager's frame or none.
+    const std::optional<WindowSize> size = display.Size(*window);
+    ASSERT_TRUE(size);
+    EXPECT_EQ(size->width, kWindowSize.width);
+    EXPECT_EQ(size->height, kWindowSize.height);
+    ASSERT_TRUE(display.Focus(*window));
+    ASSERT_TRUE(display.Keys({"Escape"}));
+    EXPECT_EQ(probe->WaitForExit(), 0) << probe->Log();
+    display.StopWindowManager();
+  }
+}
+
 }  // namespace
 }  // namespace orlix::e2e::wine

@@ -54,8 +54,9 @@ std::string RegistryQuoted(std::string_view text) {
 }
 
 // The class and protocol keys that send PDF files and web addresses to the
-// recorder, replacing what the new prefix had there (Wine's browser).
-std::string RecorderRegistration(const std::string& recorder) {
+// recorder, replacing what the new prefix had there (Wine's browser); and no
+// crash dialog, which would keep a crashed program waiting for a click.
+std::string PrefixSettings(const std::string& recorder) {
   const auto command = [&](std::string_view kind) {
     return "@=" + RegistryQuoted("\"" + recorder + "\" " + std::string(kind) + " \"%1\"") + "\n";
   };
@@ -68,6 +69,7 @@ std::string RecorderRegistration(const std::string& recorder) {
     text += "[" + key + "]\n@=\"URL:" + std::string(protocol) + "\"\n\"URL Protocol\"=\"\"\n";
     text += "[" + key + "\\shell\\open\\command]\n" + command("web");
   }
+  text += "[HKEY_CURRENT_USER\\Software\\Wine\\WineDbg]\n\"ShowCrashDialog\"=dword:00000000\n";
   return text;
 }
 
@@ -181,7 +183,7 @@ bool WinePrefix::Make() {
 
   if (!WindowsBuild::MissingDoubles().empty())
     return true;  // the cases that need them skip
-  if (!ImportRegistry(RecorderRegistration(WindowsPath(WindowsBuild::File(kRecorder))))) {
+  if (!ImportRegistry(PrefixSettings(WindowsPath(WindowsBuild::File(kRecorder))))) {
     error_ = "the recorder could not be registered";
     return false;
   }
