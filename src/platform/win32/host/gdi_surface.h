@@ -1,0 +1,78 @@
+#pragma once
+
+#include <functional>
+#include <memory>
+
+#include "platform/surface.h"
+#include "platform/win32/host/win32_handles.h"
+
+// The Win32 host's drawing surface over a device context: pictures copied
+// with BitBlt (SRCCOPY) from a DIB section, texts with DrawTextW and the
+// launcher's flags, fonts from CreateFontIndirectW. A window's DC keeps
+// what is drawn on it until the window is painted again, so what a call
+// leaves undrawn keeps its pixels. Right to left is the DC's own layout
+// (WS_EX_LAYOUTRTL or SetLayout with LAYOUT_RTL): logical coordinates land
+// mirrored and pictures appear flipped, as the core expects and as the Qt
+// surface does. Lacks: pictures at twice the size (the program is not
+// DPI-aware).
+namespace orlix {
+
+class GdiFont final : public Font {
+ public:
+  GdiFont(FontDescription description, GdiObject<HFONT> handle)
+      : description_(std::move(description)), handle_(std::move(handle)) {}
+  [[nodiscard]] const FontDescription& description() const override { return description_; }
+  [[nodiscard]] HFONT handle() const { return handle_.get(); }
+
+ private:
+  FontDescription description_;
+  GdiObject<HFONT> handle_;
+};
+
+// Null when GDI can't make the font.
+[[nodiscard]] std::unique_ptr<Font> MakeGdiFont(const FontDescription& description);
+// The font behind one this host made; null for null or any other.
+[[nodiscard]] HFONT FontHandleOf(const Font* font);
+[[nodiscard]] LOGFONTW LogFontOf(const FontDescription& description);
+[[nodiscard]] FontDescription DescriptionOf(const LOGFONTW& font);
+
+struct GdiSurfaceTarget {
+  // Borrowed for the surface's lifetime; its state is put back at the end.
+  HDC dc = nullptr;
+  // What SelectFont(null) selects; null: the font the DC had at the start.
+  HFONT defaultFont = nullptr;
+  // 0: the DC's own LOGPIXELSY.
+  std::int32_t dpiY = 0;
+  // Runs when the surface is released (ReleaseDC, showing what was drawn).
+  std::function<void()> onRelease;
+};
+
+class GdiSurface final : public Surface {
+ public:
+  explicit GdiSurface(GdiSurfaceTarget target);
+  ~GdiSurface() override;
+  GdiSurface(const GdiSurface&) = delete;
+  GdiSurface& operator=(const GdiSurface&) = delete;
+
+  void CopyPicture(const PictureData& picture, Rect destination) override;
+  using Surface::CopyPicture;
+  void SetTextColor(Rgb colour) override;
+  void SetTransparentBackground() override;
+  [[nodiscard]] std::unique_ptr<Font> MakeFont(const FontDescription& description) override;
+  const Font* SelectFont(const Font* font) override;
+  std::int32_t DrawText(std::string_view text, Rect& rect, TextFormat format) override;
+  [[nodiscard]] Size TextExtent(std::string_view text) override;
+  [[nodiscard]] std::int32_t LogicalDpiY() const override;
+
+ private:
+  GdiSurfaceTarget target_;
+  int savedState_ = 0;
+  HFONT defaultFont_ = nullptr;
+  const Font* selected_ = nullptr;
+};
+
+[[nodiscard]] std::unique_ptr<Surface> MakeGdiSurface(GdiSurfaceTarget target);
+// A surface over `dc` that leaves the DC to its owner.
+[[nodiscard]] std::unique_ptr<Surface> MakeGdiSurface(HDC dc);
+
+}  // namespace orlix

@@ -1,0 +1,322 @@
+#include "platform/win32/host/gdi_surface.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "platform/win32/host/win32_font_catalog.h"
+
+namespace orlix {
+namespace {
+
+constexpr Rgb kGrey{0x80, 0x80, 0x80};
+constexpr Rgb kWhite{255, 255, 255};
+
+// A memory DC over a top-down 32-bit DIB section whose pixels the test reads.
+class Canvas {
+ public:
+  Canvas(int width, int height, Rgb fill) : width_(width), height_(height), dc_(nullptr) {
+    BITMAPINFO info{};
+    info.bmiHeader.biSize = sizeof info.bmiHeader;
+    info.bmiHeader.biWidth = width;
+    info.bmiHeader.biHeight = -height;
+    info.bmiHeader.biPlanes = 1;
+    info.bmiHeader.biBitCount = 32;
+    info.bmiHeader.biCompression = BI_RGB;
+    void* bits = nullptr;
+    bitmap_ =
+        GdiObject<HBITMAP>(CreateDIBSection(nullptr, &info, DIB_RGB_COLORS, &bits, nullptr, 0));
+    bits_ = static_cast<std::uint8_t*>(bits);
+    selection_ = std::make_unique<Selection>(dc_.get(), bitmap_.get());
+    for (int y = 0; y < height; ++y)
+      for (int x = 0; x < width; ++x)
+        Set(x, y, fill);
+  }
+
+  [[nodiscard]] HDC dc() const { return dc_.get(); }
+  [[nodiscard]] int width() const { return width_; }
+
+  [[nodiscard]] Rgb At(int x, int y) const {
+    GdiFlush();
+    const std::uint8_t* pixel =
+        bits_ + (static_cast<std::size_t>(y) * static_cast<std::size_t>(width_) +
+                 static_cast<std::size_t>(x)) *
+                    4;
+    return Rgb{pixel[2], pixel[1], pixel[0]};
+  }
+  void Set(int x, int y, Rgb colour) {
+    std::uint8_t* pixel = bits_ + (static_cast<std::size_t>(y) * static_cast<std::size_t>(width_) +
+                                   static_cast<std::size_t>(x)) *
+                                      4;
+    pixel[0] = colour.blue;
+    pixel[1] = colour.green;
+    pixel[2] = colour.red;
+  }
+
+  // Whether any pixel of the rectangle is darker than mid grey.
+  [[nodiscard]] bool AnyDark(Rect area) const {
+    for (int y = std::max(area.top, 0); y < std::min(area.bottom, height_); ++y)
+      for (int x = std::max(area.left, 0); x < std::min(area.right, width_); ++x)
+        if (At(x, y).green < 0x80)
+          return true;
+    return false;
+  }
+
+ private:
+  int width_;
+  int height_;
+  MemoryDc dc_;
+  GdiObject<HBITMAP> bitmap_;
+  std::uint8_t* bits_ = nullptr;
+  std::unique_ptr<Selection> selection_;
+};
+
+// A picture whose every pixel tells its column and row, with alpha 0 in
+// 32-bit pictures: copying must ignore it.
+PictureData Numbered(int width, int height, int bitsPerPixel) {
+  PictureData picture;
+  picture.width = width;
+  picture.height = height;
+  picture.bitsPerPixel = bitsPerPixel;
+  picture.hasAlpha = bitsPerPixel == 32;
+  picture.stride = width * bitsPerPixel / 8;
+  std::vector<std::uint8_t> bits;
+  for (int y = 0; y < height; ++y) {
+    for (int x = 0; x < width; ++x) {
+      bits.push_back(static_cast<std::uint8_t>(10 + x));
+      bits.push_back(static_cast<std::uint8_t>(100 + y));
+      bits.push_back(200);
+      if (bitsPerPixel == 32)
+        bits.push_back(0);
+    }
+  }
+  picture.bits = PixelBytes(std::move(bits));
+  return picture;
+}
+
+Rgb NumberedAt(int x, int y) {
+  return Rgb{static_cast<std::uint8_t>(10 + x), static_cast<std::uint8_t>(100 + y), 200};
+}
+
+TEST(GdiSurfaceTest, CopiesPicturesOpaquelyAsLargeAsTheDestinationAndLeavesTheRest) {
+  for (const int bitsPerPixel : {24, 32}) {
+    SCOPED_TRACE(bitsPerPixel);
+    Canvas canvas(16, 8, kGrey);
+    {
+      const std::unique_ptr<Surface> surface = MakeGdiSurface(canvas.dc());
+      surface->CopyPicture(Numbered(4, 3, bitsPerPixel), Rect{2, 1, 5, 3});
+    }
+    for (int y = 1; y < 3; ++y)
+      for (int x = 2; x < 5; ++x)
+        EXPECT_EQ(canvas.At(x, y), NumberedAt(x - 2, y - 1)) << x << "," << y;
+    // Undrawn pixels keep theirs.
+    EXPECT_EQ(canvas.At(5, 1), kGrey);
+    EXPECT_EQ(canvas.At(2, 3), kGrey);
+    EXPECT_EQ(canvas.At(1, 1), kGrey);
+    EXPECT_EQ(canvas.At(2, 0), kGrey);
+  }
+}
+
+TEST(GdiSurfaceTest, ClipsPicturesToTheSurface) {
+  Canvas canvas(4, 4, kGrey);
+  const std::unique_ptr<Surface> surface = MakeGdiSurface(canvas.dc());
+  surface->CopyPicture(Numbered(3, 3, 24), Point{-1, -1});
+  surface->CopyPicture(Numbered(3, 3, 24), Point{3, 3});
+  EXPECT_EQ(canvas.At(0, 0), NumberedAt(1, 1));
+  EXPECT_EQ(canvas.At(1, 1), NumberedAt(2, 2));
+  EXPECT_EQ(canvas.At(2, 2), kGrey);
+  EXPECT_EQ(canvas.At(3, 3), NumberedAt(0, 0));
+}
+
+TEST(GdiSurfaceTest, RecordsThatDoNotHoldTheirPixelsDrawNothing) {
+  Canvas canvas(8, 8, kGrey);
+  const std::unique_ptr<Surface> surface = MakeGdiSurface(canvas.dc());
+  PictureData shortRows = Numbered(4, 4, 24);
+  shortRows.stride = 4;
+  PictureData shortBits = Numbered(4, 4, 32);
+  shortBits.bits.resize(20);
+  PictureData oddDepth = Numbered(4, 4, 24);
+  oddDepth.bitsPerPixel = 16;
+  for (const PictureData& picture : {shortRows, shortBits, oddDepth, PictureData{}})
+    surface->CopyPicture(picture, Point{0, 0});
+  EXPECT_FALSE(canvas.AnyDark(Rect{0, 0, 8, 8}));
+  for (int y = 0; y < 8; ++y)
+    for (int x = 0; x < 8; ++x)
+      ASSERT_EQ(canvas.At(x, y), kGrey);
+}
+
+TEST(GdiSurfaceTest, MirroredLayoutPlacesAndFlipsPicturesAsTheCoreExpects) {
+  Canvas canvas(16, 4, kGrey);
+  ASSERT_NE(SetLayout(canvas.dc(), LAYOUT_RTL), GDI_ERROR);
+  {
+    const std::unique_ptr<Surface> surface = MakeGdiSurface(canvas.dc());
+    surface->CopyPicture(Numbered(4, 2, 24), Point{1, 0});
+  }
+  SetLayout(canvas.dc(), 0);
+  // Logical columns 1 to 4 are physical columns 14 down to 11, and the
+  // picture's first column lands at the right.
+  for (int x = 0; x < 4; ++x)
+    EXPECT_EQ(canvas.At(14 - x, 0), NumberedAt(x, 0)) << x;
+  EXPECT_EQ(canvas.At(15, 0), kGrey);
+  EXPECT_EQ(canvas.At(10, 0), kGrey);
+}
+
+class GdiTextTest : public testing::Test {
+ protected:
+  void SetUp() override {
+    FontDescription description;
+    description.height = -20;
+    description.weight = kWeightNormal;
+    description.charSet = kDefaultCharSet;
+    description.faceName = "Tahoma";
+    font_ = MakeGdiFont(description);
+    ASSERT_NE(font_, nullptr);
+  }
+
+  std::unique_ptr<Font> font_;
+};
+
+TEST_F(GdiTextTest, DrawsTextInsideItsRectangleOnly) {
+  Canvas canvas(200, 60, kWhite);
+  const std::unique_ptr<Surface> surface = MakeGdiSurface(canvas.dc());
+  surface->SetTransparentBackground();
+  surface->SetTextColor(Rgb{0, 0, 0});
+  surface->SelectFont(font_.get());
+  Rect rect{10, 10, 60, 40};
+  const std::int32_t height =
+      surface->DrawText("Wide words overflow", rect, kTextSingleLine | kTextVCenter);
+  EXPECT_GT(height, 15);
+  EXPECT_EQ(rect, (Rect{10, 10, 60, 40}));
+  EXPECT_TRUE(canvas.AnyDark(Rect{10, 10, 60, 40}));
+  EXPECT_FALSE(canvas.AnyDark(Rect{60, 0, 200, 60}));
+  EXPECT_FALSE(canvas.AnyDark(Rect{0, 0, 200, 10}));
+  EXPECT_FALSE(canvas.AnyDark(Rect{0, 40, 200, 60}));
+}
+
+TEST_F(GdiTextTest, MeasuresWhatItDraws) {
+  Canvas canvas(10, 10, kWhite);
+  const std::unique_ptr<Surface> surface = MakeGdiSurface(canvas.dc());
+  surface->SelectFont(font_.get());
+  const Size extent = surface->TextExtent("Operation Guide");
+  EXPECT_GT(extent.width, 60);
+  EXPECT_GE(extent.height, 20);
+
+  // The launcher measures widths this way; vertically GDI centres the
+  // measured rectangle on the one given (and gives the offset to its
+  // bottom), so only the width counts.
+  Rect single{5, 7, 6, 8};
+  surface->DrawText("Operation Guide", single, kTextCalcRect | kTextSingleLine | kTextVCenter);
+  EXPECT_EQ(single.left, 5);
+  EXPECT_EQ(single.width(), extent.width);
+  Rect top{5, 7, 6, 8};
+  surface->DrawText("Operation Guide", top, kTextCalcRect | kTextSingleLine);
+  EXPECT_EQ(top, (Rect{5, 7, 5 + extent.width, 7 + extent.height}));
+
+  Rect wrapped{0, 0, extent.width / 2, 0};
+  const std::int32_t height =
+      surface->DrawText("Operation Guide", wrapped, kTextCalcRect | kTextWordBreak);
+  EXPECT_EQ(height, 2 * extent.height);
+  EXPECT_EQ(wrapped.bottom, 2 * extent.height);
+  EXPECT_FALSE(canvas.AnyDark(Rect{0, 0, 10, 10}));
+}
+
+TEST_F(GdiTextTest, MirroredLayoutAlignsTextToTheRight) {
+  Canvas canvas(200, 30, kWhite);
+  ASSERT_NE(SetLayout(canvas.dc(), LAYOUT_RTL), GDI_ERROR);
+  {
+    const std::unique_ptr<Surface> surface = MakeGdiSurface(canvas.dc());
+    surface->SetTransparentBackground();
+    surface->SelectFont(font_.get());
+    Rect rect{0, 0, 200, 30};
+    surface->DrawText("Guide", rect, kTextSingleLine | kTextVCenter);
+  }
+  SetLayout(canvas.dc(), 0);
+  EXPECT_TRUE(canvas.AnyDark(Rect{140, 0, 200, 30}));
+  EXPECT_FALSE(canvas.AnyDark(Rect{0, 0, 100, 30}));
+}
+
+TEST_F(GdiTextTest, SelectsFontsAndPutsTheDcBackWhenReleased) {
+  Canvas canvas(10, 10, kWhite);
+  const HGDIOBJ original = GetCurrentObject(canvas.dc(), OBJ_FONT);
+  bool released = false;
+  {
+    GdiSurfaceTarget target;
+    target.dc = canvas.dc();
+    target.onRelease = [&released] { released = true; };
+    const std::unique_ptr<Surface> surface = MakeGdiSurface(std::move(target));
+    const Size systemExtent = surface->TextExtent("Guide");
+    EXPECT_EQ(surface->SelectFont(font_.get()), nullptr);
+    EXPECT_EQ(GetCurrentObject(canvas.dc(), OBJ_FONT), FontHandleOf(font_.get()));
+    EXPECT_NE(surface->TextExtent("Guide"), systemExtent);
+    EXPECT_EQ(surface->SelectFont(nullptr), font_.get());
+    EXPECT_EQ(GetCurrentObject(canvas.dc(), OBJ_FONT), original);
+    EXPECT_EQ(surface->TextExtent("Guide"), systemExtent);
+    surface->SelectFont(font_.get());
+    EXPECT_FALSE(released);
+  }
+  EXPECT_TRUE(released);
+  EXPECT_EQ(GetCurrentObject(canvas.dc(), OBJ_FONT), original);
+}
+
+TEST(GdiFontTest, FontsKeepTheirDescriptionAndGrowWithTheirHeight) {
+  FontDescription small;
+  small.height = -12;
+  small.weight = kWeightBold;
+  small.italic = 1;
+  small.charSet = kDefaultCharSet;
+  small.faceName = "Tahoma";
+  FontDescription large = small;
+  large.height = -40;
+  const std::unique_ptr<Font> smallFont = MakeGdiFont(small);
+  const std::unique_ptr<Font> largeFont = MakeGdiFont(large);
+  ASSERT_NE(smallFont, nullptr);
+  ASSERT_NE(largeFont, nullptr);
+  EXPECT_EQ(smallFont->description(), small);
+  EXPECT_EQ(DescriptionOf(LogFontOf(large)), large);
+
+  LOGFONTW made{};
+  ASSERT_EQ(GetObjectW(FontHandleOf(largeFont.get()), sizeof made, &made), int{sizeof made});
+  EXPECT_EQ(made.lfHeight, -40);
+  EXPECT_EQ(made.lfWeight, 700);
+  EXPECT_EQ(made.lfItalic, 1);
+  EXPECT_EQ(std::wstring(made.lfFaceName), L"Tahoma");
+
+  Canvas canvas(10, 10, kWhite);
+  const std::unique_ptr<Surface> surface = MakeGdiSurface(canvas.dc());
+  surface->SelectFont(smallFont.get());
+  const Size smallExtent = surface->TextExtent("Guide");
+  surface->SelectFont(largeFont.get());
+  const Size largeExtent = surface->TextExtent("Guide");
+  EXPECT_GT(largeExtent.height, 2 * smallExtent.height);
+  EXPECT_GT(largeExtent.width, 2 * smallExtent.width);
+  surface->SelectFont(nullptr);
+}
+
+TEST(Win32FontCatalogTest, FindsFamiliesIgnoringCaseUnderTheirOwnName) {
+  const std::unique_ptr<FontCatalog> catalog = MakeWin32FontCatalog();
+  for (const char* asked : {"Tahoma", "tahoma", "TAHOMA"}) {
+    SCOPED_TRACE(asked);
+    const std::vector<FontDescription> found = catalog->EnumerateFamily(asked);
+    ASSERT_FALSE(found.empty());
+    for (const FontDescription& font : found)
+      EXPECT_EQ(font.faceName, "Tahoma");
+  }
+  EXPECT_TRUE(catalog->EnumerateFamily("No Such Face Anywhere").empty());
+  EXPECT_TRUE(catalog->EnumerateFamily("").empty());
+  EXPECT_TRUE(catalog->EnumerateFamily(std::string(40, 'T')).empty());
+}
+
+TEST(Win32FontCatalogTest, DefaultGuiFontIsTheStockFont) {
+  const FontDescription font = MakeWin32FontCatalog()->DefaultGuiFont();
+  LOGFONTW stock{};
+  ASSERT_EQ(GetObjectW(GetStockObject(DEFAULT_GUI_FONT), sizeof stock, &stock), int{sizeof stock});
+  EXPECT_EQ(font, DescriptionOf(stock));
+  EXPECT_FALSE(font.faceName.empty());
+  EXPECT_NE(font.height, 0);
+  EXPECT_GT(ScreenDpiY(), 0);
+}
+
+}  // namespace
+}  // namespace orlix
