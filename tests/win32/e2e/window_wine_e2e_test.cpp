@@ -6,6 +6,7 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <optional>
 #include <string>
@@ -119,7 +120,13 @@ TEST_F(WineWindow, TheSystemMenuOpensTheVersionInformation) {
 
   // Alt+Space opens the system menu, whose "&Version Information" V chooses.
   ASSERT_TRUE(display().Keys({"alt+space"}));
-  ASSERT_TRUE(WaitUntil([&] { return display().VisibleWindows(kTitle).size() >= 1; }));
+  // The menu is a window of its own beside the launcher's; Wine marks both
+  // with the process.
+  ASSERT_TRUE(WaitUntil([&] {
+    const std::vector<WindowId> windows = display().VisibleWindowsOf(run_->pid());
+    return std::any_of(windows.begin(), windows.end(),
+                       [&](const WindowId& shown) { return shown != *window; });
+  })) << Log();
   ASSERT_TRUE(display().Keys({"v"}));
   const std::optional<WindowId> dialog = display().WaitForWindow(kVersionTitle);
   ASSERT_TRUE(dialog) << Log();
