@@ -117,8 +117,8 @@ std::string WindowsBuild::MissingProgram() {
   const std::string doubles = MissingDoubles();
   if (!doubles.empty())
     return doubles;
-  if (!fs::exists(File("src/platform/win32/orlix-manuals.exe")))
-    return "the windows preset has not built orlix-manuals.exe yet";
+  if (!fs::exists(ORLIX_WINDOWS_PROGRAM))
+    return "the windows preset has not built " + std::string(ORLIX_WINDOWS_PROGRAM) + " yet";
   return {};
 }
 
