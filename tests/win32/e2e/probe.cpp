@@ -5,15 +5,25 @@
 //   probe open <target>     ShellExecuteExW "open" on a file or an address
 //   probe window <title>    shows a window of that title whose client area
 //                           is 720 x 530, until Escape closes it
+//   probe access <file> <out>  writes the rights the file's access list
+//                           allows Everyone to <out>, in hexadecimal
+//   probe grant <file>      creates the file with an access list that grants
+//                           Everyone full access
 //   probe locale <file>     writes the user's locale, language, nation and
 //                           code page, in hexadecimal, to the file
 // Exit code 0 when every step succeeded.
 #include <windows.h>
 // After windows.h, which it needs.
 #include <shellapi.h>
+// After windows.h too.
+#include <aclapi.h>
+#include <sddl.h>
 
 #include <cstdint>
+#include <cstdio>
+#include <cstring>
 #include <cwchar>
+#include <optional>
 
 namespace {
 
@@ -73,21 +83,77 @@ int Open(const wchar_t* target) {
   return 0;
 }
 
+bool WriteText(const wchar_t* path, const char* text) {
+  const HANDLE file =
+      CreateFileW(path, GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS, FILE_ATTRIBUTE_NORMAL, nullptr);
+  if (file == INVALID_HANDLE_VALUE)
+    return false;
+  DWORD written = 0;
+  const BOOL ok = WriteFile(file, text, static_cast<DWORD>(std::strlen(text)), &written, nullptr);
+  CloseHandle(file);
+  return ok != FALSE;
+}
+
+// The rights the file's access list allows Everyone, all entries together;
+// empty when the list can't be read.
+std::optional<DWORD> EveryonesRights(const wchar_t* path) {
+  PACL acl = nullptr;
+  PSECURITY_DESCRIPTOR descriptor = nullptr;
+  if (GetNamedSecurityInfoW(path, SE_FILE_OBJECT, DACL_SECURITY_INFORMATION, nullptr, nullptr, &acl,
+                            nullptr, &descriptor) != ERROR_SUCCESS)
+    return std::nullopt;
+  PSID everyone = nullptr;
+  DWORD rights = 0;
+  if (acl == nullptr) {
+    rights = GENERIC_ALL;  // no list: everyone may do everything
+  } else if (ConvertStringSidToSidW(L"S-1-1-0", &everyone)) {
+    for (DWORD i = 0; i < acl->AceCount; ++i) {
+      void* entry = nullptr;
+      if (!GetAce(acl, i, &entry))
+        continue;
+      auto* allowed = static_cast<ACCESS_ALLOWED_ACE*>(entry);
+      // The entry's SID follows its mask in place.
+      if (allowed->Header.AceType == ACCESS_ALLOWED_ACE_TYPE &&
+          EqualSid(&allowed->SidStart, everyone))
+        rights |= allowed->Mask;
+    }
+    LocalFree(everyone);
+  }
+  LocalFree(descriptor);
+  return rights;
+}
+
+int Access(const wchar_t* path, const wchar_t* out) {
+  const std::optional<DWORD> rights = EveryonesRights(path);
+  char text[32] = "unreadable";
+  if (rights)
+    std::snprintf(text, sizeof text, "%08lx", *rights);
+  return WriteText(out, text) ? 0 : 5;
+}
+
+int Grant(const wchar_t* path) {
+  PSECURITY_DESCRIPTOR descriptor = nullptr;
+  if (!ConvertStringSecurityDescriptorToSecurityDescriptorW(L"D:(A;;FA;;;WD)", SDDL_REVISION_1,
+                                                            &descriptor, nullptr))
+    return 5;
+  SECURITY_ATTRIBUTES attributes{sizeof attributes, descriptor, FALSE};
+  const HANDLE file = CreateFileW(path, GENERIC_WRITE, 0, &attributes, CREATE_ALWAYS,
+                                  FILE_ATTRIBUTE_NORMAL, nullptr);
+  LocalFree(descriptor);
+  if (file == INVALID_HANDLE_VALUE)
+    return 5;
+  CloseHandle(file);
+  return 0;
+}
+
 int Locale(const wchar_t* path) {
   wchar_t text[128];
   std::swprintf(text, 128, L"%04lx %04x %lx %u", GetUserDefaultLCID(),
                 static_cast<unsigned>(GetUserDefaultLangID()), GetUserGeoID(GEOCLASS_NATION),
                 GetACP());
-  const HANDLE file =
-      CreateFileW(path, GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS, FILE_ATTRIBUTE_NORMAL, nullptr);
-  if (file == INVALID_HANDLE_VALUE)
-    return 5;
   char bytes[128];
-  const int size = WideCharToMultiByte(CP_UTF8, 0, text, -1, bytes, 128, nullptr, nullptr);
-  DWORD written = 0;
-  const BOOL ok = WriteFile(file, bytes, static_cast<DWORD>(size - 1), &written, nullptr);
-  CloseHandle(file);
-  return ok ? 0 : 5;
+  WideCharToMultiByte(CP_UTF8, 0, text, -1, bytes, 128, nullptr, nullptr);
+  return WriteText(path, bytes) ? 0 : 5;
 }
 
 LRESULT CALLBACK WindowProcedure(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
@@ -129,6 +195,8 @@ int Window(const wchar_t* title) {
 }  // namespace
 
 int wmain(int argc, wchar_t** argv) {
+  if (argc == 4 && std::wcscmp(argv[1], L"access") == 0)
+    return Access(argv[2], argv[3]);
   if (argc != 3)
     return 1;
   if (std::wcscmp(argv[1], L"usage") == 0)
@@ -137,6 +205,8 @@ int wmain(int argc, wchar_t** argv) {
     return Open(argv[2]);
   if (std::wcscmp(argv[1], L"window") == 0)
     return Window(argv[2]);
+  if (std::wcscmp(argv[1], L"grant") == 0)
+    return Grant(argv[2]);
   if (std::wcscmp(argv[1], L"locale") == 0)
     return Locale(argv[2]);
   return 1;

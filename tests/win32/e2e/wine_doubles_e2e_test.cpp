@@ -4,6 +4,7 @@
 // UTALLY7.dll through LoadLibraryW, and the products key in the 64-bit view.
 #include <gtest/gtest.h>
 
+#include <filesystem>
 #include <string>
 #include <vector>
 
@@ -79,6 +80,17 @@ TEST_F(WineDoubles, ProductsReachTheKeyInThe64BitViewAndAnEarlierTestsAreGone) {
   EXPECT_EQ(keys.find("Stale"), std::string::npos) << keys;
   // reg writes in the console's code page; the name is there whole either way.
   EXPECT_NE(keys.find(R"(ORLIX Manual Launcher\Impresora )"), std::string::npos) << keys;
+}
+
+// Wine keeps no access list of a file's own: it answers with one made from
+// the file's Unix mode, whatever the creator asked for. So the product log's
+// grant to every user can't be seen under Wine; this tells when it can.
+TEST_F(WineDoubles, UnderWineAFilesRightsComeFromItsModeNotFromItsCreator) {
+  const std::string granted = test::JoinPath({launcher_->ProgramFolder(), "granted.txt"});
+  ASSERT_EQ(Probe({"grant", launcher_->prefix().WindowsPath(granted)}), 0);
+  std::filesystem::permissions(granted, std::filesystem::perms(0755));
+  // Read and execute (0x1200A9), not full access (0x1F01FF).
+  EXPECT_EQ(launcher_->EveryonesRights(granted), "001200a9");
 }
 
 TEST_F(WineDoubles, TheTestsLocaleReachesTheProgramAsWindowsLocaleValues) {

@@ -343,6 +343,14 @@ std::optional<std::string> WineLauncher::ProductLog() const {
   return test::ReadWholeFile(ProductLogPath());
 }
 
+std::string WineLauncher::EveryonesRights(const std::string& linuxPath) const {
+  const std::string answer = dir_ / "access.txt";
+  const std::optional<int> exit =
+      prefix_.Run(WindowsBuild::Probe(),
+                  {"access", prefix_.WindowsPath(linuxPath), prefix_.WindowsPath(answer)});
+  return exit == 0 ? test::ReadWholeFile(answer) : std::string("unreadable");
+}
+
 void WineLauncher::InstallUsageLibrary() const {
   std::error_code error;
   fs::copy_file(WindowsBuild::UsageLibrary(), ProgramFolder() + "/UTALLY7.dll",

@@ -123,6 +123,10 @@ class WineLauncher {
   // Empty when there is no product log.
   [[nodiscard]] std::optional<std::string> ProductLog() const;
 
+  // The rights the file's access list allows Everyone, as the probe reads
+  // them through Wine, in hexadecimal ("unreadable" when it can't).
+  [[nodiscard]] std::string EveryonesRights(const std::string& linuxPath) const;
+
   // The test UTALLY7.dll beside the program.
   void InstallUsageLibrary() const;
   [[nodiscard]] std::vector<std::string> UsageJournal() const;
