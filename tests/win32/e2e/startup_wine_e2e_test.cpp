@@ -135,6 +135,7 @@ TEST_F(WineStartup, StartupMessagesAreClosedWithReturnAndEndTheRun) {
     std::string_view locale;
     // Fixed English without a language, else text 2 of that language.
     std::string_view caption;
+    bool arabicTexts = false;
   };
   const Case cases[] = {
       // Icelandic is none of the launcher's languages.
@@ -150,10 +151,19 @@ TEST_F(WineStartup, StartupMessagesAreClosedWithReturnAndEndTheRun) {
        {"/DRV", "Z"},
        "en_US.UTF-8",
        kTitle},
+      // Read right to left.
+      {"no product with manuals in Arabic",
+       {{"A", {"opeg", "useg"}}},
+       {"/LA", "AR"},
+       "en_US.UTF-8",
+       kArabicTitle,
+       true},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
     Fresh(c.products);
+    if (c.arabicTexts)
+      launcher_->InstallArabicTexts();
 
     run_ = launcher_->Start(c.arguments, c.locale);
     const std::optional<WindowId> box = display().WaitForWindow(c.caption);

@@ -165,20 +165,7 @@ TEST_F(WineWindow, AManualWhoseFileIsMissingOpensItsOnlineAddress) {
 }
 
 TEST_F(WineWindow, ARightToLeftLanguageMirrorsTheWindow) {
-  constexpr std::string_view kArabicTitle = "\u0623\u062f\u0644\u0629 ORLIX";
-  // The texts in Arabic, as character references.
-  test::WriteFile(launcher_->ProgramFolder() + "/LOCALIZE.XML",
-                  R"(<?xml version="1.0" encoding="UTF-8"?>
-<Texts>
-  <STR0><AR>&#x0645;&#x0648;&#x0627;&#x0641;&#x0642;</AR></STR0>
-  <STR1><AR>&#x0625;&#x0644;&#x063a;&#x0627;&#x0621;</AR></STR1>
-  <STR2><AR>&#x0623;&#x062f;&#x0644;&#x0629; ORLIX</AR></STR2>
-  <STR3><AR>&#x0623;&#x062f;&#x0644;&#x0629; &#x0645;&#x0646;&#x062a;&#x062c;&#x0643;</AR></STR3>
-  <STR4><AR>&#x0627;&#x062e;&#x062a;&#x0631; &#x0627;&#x0644;&#x0645;&#x0646;&#x062a;&#x062c;</AR></STR4>
-  <STR5><AR>&#x062f;&#x0644;&#x064a;&#x0644; &#x0627;&#x0644;&#x062a;&#x0634;&#x063a;&#x064a;&#x0644;</AR></STR5>
-  <STR6><AR>&#x062f;&#x0644;&#x064a;&#x0644; &#x0627;&#x0644;&#x0645;&#x0633;&#x062a;&#x062e;&#x062f;&#x0645;</AR></STR6>
-</Texts>
-)");
+  launcher_->InstallArabicTexts();
   launcher_->Product("A", {"opeg", "useg"}, "AR");
   const std::optional<WindowId> window = Start({"/LA", "AR"}, "en_US.UTF-8", {}, kArabicTitle);
   ASSERT_TRUE(window) << Log();

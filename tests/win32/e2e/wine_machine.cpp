@@ -73,6 +73,19 @@ std::string PrefixSettings(const std::string& recorder) {
   return text;
 }
 
+// The launcher's texts in Arabic, as character references.
+constexpr std::string_view kArabicTexts = R"(<?xml version="1.0" encoding="UTF-8"?>
+<Texts>
+  <STR0><AR>&#x0645;&#x0648;&#x0627;&#x0641;&#x0642;</AR></STR0>
+  <STR1><AR>&#x0625;&#x0644;&#x063a;&#x0627;&#x0621;</AR></STR1>
+  <STR2><AR>&#x0623;&#x062f;&#x0644;&#x0629; ORLIX</AR></STR2>
+  <STR3><AR>&#x0623;&#x062f;&#x0644;&#x0629; &#x0645;&#x0646;&#x062a;&#x062c;&#x0643;</AR></STR3>
+  <STR4><AR>&#x0627;&#x062e;&#x062a;&#x0631; &#x0627;&#x0644;&#x0645;&#x0646;&#x062a;&#x062c;</AR></STR4>
+  <STR5><AR>&#x062f;&#x0644;&#x064a;&#x0644; &#x0627;&#x0644;&#x062a;&#x0634;&#x063a;&#x064a;&#x0644;</AR></STR5>
+  <STR6><AR>&#x062f;&#x0644;&#x064a;&#x0644; &#x0627;&#x0644;&#x0645;&#x0633;&#x062a;&#x062e;&#x062f;&#x0645;</AR></STR6>
+</Texts>
+)";
+
 std::unique_ptr<WinePrefix>& Instance() {
   static std::unique_ptr<WinePrefix> instance;
   return instance;
@@ -341,6 +354,10 @@ std::optional<std::string> WineLauncher::ProductLog() const {
   if (!fs::exists(ProductLogPath()))
     return std::nullopt;
   return test::ReadWholeFile(ProductLogPath());
+}
+
+void WineLauncher::InstallArabicTexts() const {
+  test::WriteFile(ProgramFolder() + "/LOCALIZE.XML", kArabicTexts);
 }
 
 std::string WineLauncher::EveryonesRights(const std::string& linuxPath) const {

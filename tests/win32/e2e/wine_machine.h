@@ -84,6 +84,9 @@ class WinePrefix {
   std::unique_ptr<Process> server_;
 };
 
+// "ORLIX Manuals" in Arabic.
+inline constexpr std::string_view kArabicTitle = "\u0623\u062f\u0644\u0629 ORLIX";
+
 // One test's machine: the prefix reset, the launcher installed afresh with
 // its texts, and journals of the test's own for the recorder (each launch of
 // a PDF file or web address) and the usage-log library.
@@ -122,6 +125,9 @@ class WineLauncher {
   void WriteProductLog(std::string_view content) const;
   // Empty when there is no product log.
   [[nodiscard]] std::optional<std::string> ProductLog() const;
+
+  // LOCALIZE.XML with the texts in Arabic only; text 2 is kArabicTitle.
+  void InstallArabicTexts() const;
 
   // The rights the file's access list allows Everyone, as the probe reads
   // them through Wine, in hexadecimal ("unreadable" when it can't).
