@@ -1,0 +1,98 @@
+#include "platform/win32/host/win32_host.h"
+
+#include "platform/win32/host/gdi_surface.h"
+#include "platform/win32/host/win32_dialog_window.h"
+#include "platform/win32/host/win32_font_catalog.h"
+#include "platform/win32/host/win32_host_text.h"
+#include "platform/win32/host/win32_resources.h"
+
+namespace orlix {
+
+namespace {
+
+using win32_host::ToWide;
+
+class Win32UiHost final : public UiHost {
+ public:
+  explicit Win32UiHost(Win32HostParts parts)
+      : module_(parts.module),
+        resources_(*parts.resources),
+        fonts_(*parts.fonts),
+        gdi_(std::make_shared<const GdiBridge>(std::move(parts.gdi))) {}
+
+  void ShowMessage(const std::string& text, const std::string& caption,
+                   ReadingOrder order) override {
+    MessageBoxW(nullptr, ToWide(text).c_str(), ToWide(caption).c_str(), MessageBoxStyle(order));
+  }
+
+  std::int32_t RunDialog(WindowClient& client, const DialogSpec& spec) override {
+    Win32DialogWindow window(client, spec, module_, gdi_);
+    return window.Run();
+  }
+
+  void AnswerRaiseRequests(RaiseChannel& /*requests*/) override {}
+
+  std::unique_ptr<Surface> ScreenSurface() override { return WindowSurface(*gdi_, nullptr); }
+  const FontCatalog& fonts() const override { return fonts_; }
+  const Resources& resources() const override { return resources_; }
+
+ private:
+  HINSTANCE module_;
+  const Resources& resources_;
+  const FontCatalog& fonts_;
+  std::shared_ptr<const GdiBridge> gdi_;
+};
+
+// Owns what the program's host reads its resources and fonts from.
+class ProgramUiHostSource final : public UiHostSource {
+ public:
+  explicit ProgramUiHostSource(HINSTANCE module)
+      : resources_(MakeWin32Resources(module)),
+        fonts_(MakeWin32FontCatalog()),
+        source_(Parts(module, *resources_, *fonts_)) {}
+
+  UiHost* Get() override { return source_.Get(); }
+
+ private:
+  static Win32HostParts Parts(HINSTANCE module, const Resources& resources,
+                              const FontCatalog& fonts) {
+    Win32HostParts parts;
+    parts.module = module;
+    parts.resources = &resources;
+    parts.fonts = &fonts;
+    parts.gdi.surfaceOn = [](HDC dc) { return MakeGdiSurface(dc); };
+    parts.gdi.fontHandle = [](const Font* font) { return FontHandleOf(font); };
+    return parts;
+  }
+
+  std::unique_ptr<Resources> resources_;
+  std::unique_ptr<FontCatalog> fonts_;
+  Win32UiHostSource source_;
+};
+
+}  // namespace
+
+UINT MessageBoxStyle(ReadingOrder order) {
+  UINT style = MB_OK | MB_ICONEXCLAMATION;
+  if (order == ReadingOrder::RightToLeft)
+    style |= MB_RTLREADING;
+  return style;
+}
+
+std::unique_ptr<UiHost> MakeWin32UiHost(Win32HostParts parts) {
+  if (parts.resources == nullptr || parts.fonts == nullptr)
+    return nullptr;
+  return std::make_unique<Win32UiHost>(std::move(parts));
+}
+
+UiHost* Win32UiHostSource::Get() {
+  if (host_ == nullptr)
+    host_ = MakeWin32UiHost(parts_);
+  return host_.get();
+}
+
+std::unique_ptr<UiHostSource> MakeProgramUiHostSource(HINSTANCE module) {
+  return std::make_unique<ProgramUiHostSource>(module);
+}
+
+}  // namespace orlix
