@@ -2,7 +2,11 @@
 // end-to-end tests: registered as "recorder.exe" <kind> "%1", it appends one
 // line "<kind>|<argument>" (UTF-8) per launch to the journal named by
 // ORLIX_RECORDER_JOURNAL, and ends. Without the variable it records nothing.
+// A GUI program, so no console window opens and takes the keyboard from the
+// launcher.
 #include <windows.h>
+// After windows.h, which it needs.
+#include <shellapi.h>
 
 #include <string>
 
@@ -21,7 +25,11 @@ std::string Utf8(const std::wstring& wide) {
 
 }  // namespace
 
-int wmain(int argc, wchar_t** argv) {
+int WINAPI wWinMain(HINSTANCE, HINSTANCE, PWSTR, int) {
+  int argc = 0;
+  wchar_t** argv = CommandLineToArgvW(GetCommandLineW(), &argc);
+  if (argv == nullptr)
+    return 1;
   wchar_t journal[1024];
   const DWORD length = GetEnvironmentVariableW(L"ORLIX_RECORDER_JOURNAL", journal, 1024);
   if (length == 0 || length >= 1024)
@@ -32,6 +40,7 @@ int wmain(int argc, wchar_t** argv) {
       line += '|';
     line += Utf8(argv[i]);
   }
+  LocalFree(argv);
   line += '\n';
   // Appends are whole lines even when two launches end at once.
   const HANDLE file = CreateFileW(journal, FILE_APPEND_DATA, FILE_SHARE_READ | FILE_SHARE_WRITE,
