@@ -6,6 +6,7 @@
 #include <string_view>
 #include <vector>
 
+#include "e2e/launcher_layout.h"
 #include "e2e/process.h"
 #include "e2e/write_trace.h"
 #include "e2e/x_display.h"
@@ -19,24 +20,6 @@
 namespace orlix::e2e {
 
 using test::IncrementedItems;
-
-// The texts that the installed LOCALIZE.XML gives in English and French.
-inline constexpr std::string_view kTitle = "ORLIX Manuals";
-inline constexpr std::string_view kFrenchTitle = "Manuels ORLIX";
-inline constexpr std::string_view kSelectProductTitle = "Select Product";
-inline constexpr std::string_view kVersionTitle = "Version Information";
-
-// The launcher window's layout, in its client coordinates.
-struct ClientPoint {
-  int x = 0;
-  int y = 0;
-};
-// The middle of the n-th category button from the top (0 first).
-[[nodiscard]] ClientPoint CategoryButton(int n);
-inline constexpr ClientPoint kProductButton{610, 88};
-// On the panel: no button, no control.
-inline constexpr ClientPoint kPanel{600, 450};
-inline constexpr WindowSize kWindowSize{720, 530};
 
 using Arguments = std::vector<std::string>;
 
