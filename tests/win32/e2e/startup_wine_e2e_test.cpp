@@ -152,20 +152,17 @@ TEST_F(WineStartup, StartupMessagesAreClosedWithReturnAndEndTheRun) {
        "en_US.UTF-8",
        kTitle},
       // Read right to left.
+      // Wine writes a title's WM_NAME in the locale's encoding, which a locale
+      // the machine lacks turns into "?"; C.UTF-8 is always there.
       {"no product with manuals in Arabic",
        {{"A", {"opeg", "useg"}}},
        {"/LA", "AR"},
-       "en_US.UTF-8",
+       "C.UTF-8",
        kArabicTitle,
        true},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
-    // FIXME: the suite never finds a window by its Arabic title under Wine,
-    // though xdotool finds the demo's; until that is understood the Arabic
-    // case is not run.
-    if (c.arabicTexts)
-      continue;
     Fresh(c.products);
     if (c.arabicTexts)
       launcher_->InstallArabicTexts();

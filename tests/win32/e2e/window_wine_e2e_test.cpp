@@ -165,13 +165,11 @@ TEST_F(WineWindow, AManualWhoseFileIsMissingOpensItsOnlineAddress) {
 }
 
 TEST_F(WineWindow, ARightToLeftLanguageMirrorsTheWindow) {
-  // FIXME: the suite never finds a window by its Arabic title under Wine,
-  // though xdotool finds the demo's (docs/windows-rtl.png shows the mirrored
-  // window); until that is understood this case is not run.
-  GTEST_SKIP() << "the Arabic title is not found under Wine yet";
   launcher_->InstallArabicTexts();
   launcher_->Product("A", {"opeg", "useg"}, "AR");
-  const std::optional<WindowId> window = Start({"/LA", "AR"}, "en_US.UTF-8", {}, kArabicTitle);
+  // Wine writes the title's WM_NAME in the locale's encoding, which a locale
+  // the machine lacks turns into "?"; C.UTF-8 is always there.
+  const std::optional<WindowId> window = Start({"/LA", "AR"}, "C.UTF-8", {}, kArabicTitle);
   ASSERT_TRUE(window) << Log();
 
   // The buttons sit at the right: a click where the first one sits left to
