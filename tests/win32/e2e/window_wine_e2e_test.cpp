@@ -58,8 +58,11 @@ TEST_F(WineWindow, ArrowKeysMoveTheHighlightWithoutWrappingAndEnterOpensIt) {
   const std::optional<WindowId> window = Start();
   ASSERT_TRUE(window) << Log();
 
+  // Wine hands a new window the pointer position it last saw in one of its
+  // windows, which may lie over a button and highlight it; two Ups reach the
+  // first button from wherever the highlight starts, as no key wraps.
   ExpectOpenings("A", {
-                          {{"Return"}, "opeg"},
+                          {{"Up", "Up", "Return"}, "opeg"},
                           {{"Down", "Return"}, "useg"},
                           // The second Down is on the last button.
                           {{"Down", "Down", "Return"}, "netg"},
