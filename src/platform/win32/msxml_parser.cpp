@@ -23,6 +23,7 @@
 #include <utility>
 
 #include "common/text.h"
+#include "platform/win32/unique_handle.h"
 
 namespace orlix {
 
@@ -31,43 +32,6 @@ namespace {
 // Missing from the import libraries of the cross compiler.
 constexpr IID kIidXmlDomDocument2 = {
     0x2933BF95, 0x7B36, 0x11D2, {0xB2, 0x0E, 0x00, 0xC0, 0x4F, 0x98, 0x3E, 0x60}};
-
-// Owns one reference to a COM interface.
-template <typename Interface>
-class ComPtr {
- public:
-  ComPtr() = default;
-  ~ComPtr() { Reset(); }
-  ComPtr(ComPtr&& other) noexcept : pointer_(std::exchange(other.pointer_, nullptr)) {}
-  ComPtr& operator=(ComPtr&& other) noexcept {
-    if (this != &other) {
-      Reset();
-      pointer_ = std::exchange(other.pointer_, nullptr);
-    }
-    return *this;
-  }
-  ComPtr(const ComPtr&) = delete;
-  ComPtr& operator=(const ComPtr&) = delete;
-
-  [[nodiscard]] Interface* get() const { return pointer_; }
-  Interface* operator->() const { return pointer_; }
-  explicit operator bool() const { return pointer_ != nullptr; }
-
-  // For an out parameter: releases what is held first.
-  Interface** Receive() {
-    Reset();
-    return &pointer_;
-  }
-  void** ReceiveVoid() { return reinterpret_cast<void**>(Receive()); }
-
- private:
-  void Reset() {
-    if (pointer_ != nullptr)
-      std::exchange(pointer_, nullptr)->Release();
-  }
-
-  Interface* pointer_ = nullptr;
-};
 
 // Owns a BSTR.
 class Bstr {

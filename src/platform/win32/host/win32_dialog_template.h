@@ -11,15 +11,15 @@
 #include "platform/dialog_spec.h"
 
 // An in-memory dialog template for DialogBoxIndirectParamW, made from a
-// dialog spec when the program's resources lack its template: the launcher
+// DialogSpec when the program's resources lack its template: the launcher
 // window's frame (caption, system menu, minimise button), or a modal frame
-// in the spec's font with its items in dialog units.
+// in the DialogSpec's font with its items in dialog units.
 namespace orlix {
 
 // DWORD-aligned template words.
 [[nodiscard]] std::vector<WORD> BuildDialogTemplate(const DialogSpec& spec);
 
-// Whether a spec describes a template of controls rather than a window the
+// Whether a DialogSpec describes a template of controls rather than a window the
 // client paints itself.
 [[nodiscard]] bool HasTemplateItems(const DialogSpec& spec);
 

@@ -16,8 +16,8 @@
 #include "platform/window_client.h"
 
 // A modal dialog of the Win32 host, from the program's dialog template of
-// the spec's number or, when the program has none, from a template made of
-// the spec. The dialog manager does focus, Tab, Enter and Escape, the close
+// the DialogSpec's number or, when the program has none, from a template
+// made of the DialogSpec. The dialog manager does focus, Tab, Enter and Escape, the close
 // button and the system menu; right to left is the system's mirroring
 // (WS_EX_LAYOUTRTL), which mirrors drawing, child placement and pointer
 // input alike. Every WM_KEYDOWN reaches the client before the dialog

@@ -4,47 +4,16 @@
 
 #include <utility>
 
+#include "platform/win32/unique_handle.h"
+
 // The interfaces' DrawText and LoadString are no W functions: the host
 // calls DrawTextW and LoadStringW by those names.
 #undef DrawText
 #undef LoadString
 
-// Owners of the COM interfaces and GDI objects the drawing half makes.
+// Owners of the GDI objects the drawing half makes; COM interfaces are
+// held by unique_handle.h's ComPtr.
 namespace orlix {
-
-template <typename Interface>
-class ComPtr {
- public:
-  ComPtr() = default;
-  ComPtr(const ComPtr&) = delete;
-  ComPtr& operator=(const ComPtr&) = delete;
-  ComPtr(ComPtr&& other) noexcept : pointer_(std::exchange(other.pointer_, nullptr)) {}
-  ComPtr& operator=(ComPtr&& other) noexcept {
-    if (this != &other) {
-      Reset();
-      pointer_ = std::exchange(other.pointer_, nullptr);
-    }
-    return *this;
-  }
-  ~ComPtr() { Reset(); }
-
-  [[nodiscard]] Interface* get() const { return pointer_; }
-  Interface* operator->() const { return pointer_; }
-  explicit operator bool() const { return pointer_ != nullptr; }
-  // For the functions that hand out a new reference.
-  Interface** Out() {
-    Reset();
-    return &pointer_;
-  }
-  void** OutVoid() { return reinterpret_cast<void**>(Out()); }
-  void Reset() {
-    if (pointer_ != nullptr)
-      std::exchange(pointer_, nullptr)->Release();
-  }
-
- private:
-  Interface* pointer_ = nullptr;
-};
 
 // A GDI object (font, bitmap, brush) deleted with DeleteObject.
 template <typename Handle>

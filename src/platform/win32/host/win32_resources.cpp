@@ -113,21 +113,21 @@ std::optional<PictureData> DecodeWithWic(std::span<const std::uint8_t> bytes, bo
   const ComScope com;
   ComPtr<IWICImagingFactory> factory;
   if (FAILED(CoCreateInstance(CLSID_WICImagingFactory1, nullptr, CLSCTX_INPROC_SERVER,
-                              IID_IWICImagingFactory, factory.OutVoid())))
+                              IID_IWICImagingFactory, factory.ReceiveVoid())))
     return std::nullopt;
   ComPtr<IStream> stream;
-  *stream.Out() = SHCreateMemStream(bytes.data(), static_cast<UINT>(bytes.size()));
+  *stream.Receive() = SHCreateMemStream(bytes.data(), static_cast<UINT>(bytes.size()));
   if (!stream)
     return std::nullopt;
   ComPtr<IWICBitmapDecoder> decoder;
   if (FAILED(factory->CreateDecoderFromStream(stream.get(), nullptr, WICDecodeMetadataCacheOnDemand,
-                                              decoder.Out())))
+                                              decoder.Receive())))
     return std::nullopt;
   ComPtr<IWICBitmapFrameDecode> frame;
   UINT width = 0;
   UINT height = 0;
   WICPixelFormatGUID format{};
-  if (FAILED(decoder->GetFrame(0, frame.Out())) || FAILED(frame->GetSize(&width, &height)) ||
+  if (FAILED(decoder->GetFrame(0, frame.Receive())) || FAILED(frame->GetSize(&width, &height)) ||
       FAILED(frame->GetPixelFormat(&format)) || width == 0 || height == 0 || width > kLargestSide ||
       height > kLargestSide)
     return std::nullopt;
@@ -138,7 +138,7 @@ std::optional<PictureData> DecodeWithWic(std::span<const std::uint8_t> bytes, bo
   // BGR orders every Windows version converts to; straight colours, since
   // copying ignores alpha and must show the colours as they were drawn.
   ComPtr<IWICFormatConverter> converter;
-  if (FAILED(factory->CreateFormatConverter(converter.Out())) ||
+  if (FAILED(factory->CreateFormatConverter(converter.Receive())) ||
       FAILED(converter->Initialize(
           frame.get(), alpha ? GUID_WICPixelFormat32bppBGRA : GUID_WICPixelFormat24bppBGR,
           WICBitmapDitherTypeNone, nullptr, 0.0, WICBitmapPaletteTypeCustom)))
