@@ -1,38 +1,21 @@
 #include "catalogue/localized_texts.h"
 
 #include <memory>
-#include <optional>
 
 #include "catalogue/folders.h"
-#include "catalogue/pe_string_table.h"
 #include "common/text.h"
-#include "platform/file_system.h"
 #include "platform/paths.h"
-#include "platform/user_locale.h"
+#include "platform/string_library.h"
 #include "platform/xml_document.h"
 
 namespace orlix {
 
 namespace {
 
-// Larger files are no resource library of ours; reading one whole would only
-// cost memory.
-constexpr std::size_t kLibraryByteLimit = std::size_t{64} << 20;
 // LoadStringW's buffer: a text keeps at most 1023 code units.
 constexpr std::size_t kStringBufferChars = 1024;
 // The resource block of a language that is not in the list: "EN".
 constexpr int kFallbackPosition = 2;
-
-std::optional<PeStringTable> LoadLibraryTable(const Services& services, const std::string& path) {
-  const std::optional<std::string> bytes =
-      services.files.ReadFile(path, kLibraryByteLimit + 1, Links::Follow);
-  if (!bytes || bytes->size() > kLibraryByteLimit)
-    return std::nullopt;
-  // The resource loader picks each block's language by the user's interface
-  // language (GetUserDefaultLangID), not by the launcher's language code.
-  const auto userLanguage = static_cast<std::uint16_t>(services.locale.DefaultLcid() & 0xFFFFu);
-  return PeStringTable::Parse(*bytes, userLanguage);
-}
 
 std::vector<std::string> DefaultTexts() {
   std::vector<std::string> texts;
@@ -77,7 +60,7 @@ std::vector<std::string> LoadLocalizedTexts(const Services& services,
   texts.reserve(kLocalizedTextCount);
 
   // A loadable library is the whole answer, even where it lacks a text.
-  if (const std::optional<PeStringTable> table = LoadLibraryTable(services, libraryPath)) {
+  if (const std::unique_ptr<StringTable> table = services.stringLibraries.Open(libraryPath)) {
     for (int n = 0; n < kLocalizedTextCount; ++n) {
       const std::u16string units =
           table->Load(LocalizedStringId(languageCode, n), kStringBufferChars);

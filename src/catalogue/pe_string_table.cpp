@@ -197,10 +197,18 @@ class PeStringTable::Walker {
         continue;
       seen[block->name] = true;
       std::optional<std::uint32_t> language;
-      if (!ChooseLanguage(block->target, language))
+      std::vector<std::uint32_t> others;
+      if (!ChooseLanguage(block->target, language, others))
         return false;
-      if (language && !ReadBlock(block->name, *language))
+      if (language && !ReadBlock(block->name, *language, strings_))
         return false;
+      // The system's own loader may choose another of them, trusting its
+      // offsets: none may lie outside the file.
+      std::map<std::uint16_t, Location> unused;
+      for (const std::uint32_t target : others) {
+        if (!ReadBlock(block->name, target, unused))
+          return false;
+      }
     }
     return true;
   }
@@ -242,10 +250,11 @@ class PeStringTable::Walker {
   }
 
   // The target of the best of the preferred languages that the block has,
-  // else of its first numbered language, else none; false when the directory
-  // is damaged. Of duplicates, the first counts.
-  [[nodiscard]] bool ChooseLanguage(std::uint32_t blockTarget,
-                                    std::optional<std::uint32_t>& chosen) {
+  // else of its first numbered language, else none, and the targets of its
+  // other numbered languages; false when the directory is damaged. Of
+  // duplicates, the first counts.
+  [[nodiscard]] bool ChooseLanguage(std::uint32_t blockTarget, std::optional<std::uint32_t>& chosen,
+                                    std::vector<std::uint32_t>& others) {
     const std::optional<Directory> languages = OpenSubdirectory(blockTarget);
     if (!languages)
       return false;
@@ -259,17 +268,20 @@ class PeStringTable::Walker {
       const auto rank = static_cast<std::size_t>(
           std::find(preferred_.begin(), preferred_.end(), language->name) - preferred_.begin());
       if (!chosen || rank < chosenRank) {
+        if (chosen)
+          others.push_back(*chosen);
         chosen = language->target;
         chosenRank = rank;
+      } else {
+        others.push_back(language->target);
       }
-      if (chosenRank == 0)
-        return true;
     }
     return true;
   }
 
   // The block's 16 counted strings; all of them must lie inside its data.
-  [[nodiscard]] bool ReadBlock(std::uint32_t block, std::uint32_t target) {
+  [[nodiscard]] bool ReadBlock(std::uint32_t block, std::uint32_t target,
+                               std::map<std::uint16_t, Location>& strings) const {
     if ((target & kHighBit) != 0 || !resources_.Contains(target, kDataEntrySize))
       return false;
     const std::size_t entry = resources_.begin + target;
@@ -289,7 +301,7 @@ class PeStringTable::Walker {
         return false;
       if (units > 0) {
         const auto id = static_cast<std::uint16_t>((block - 1) * kStringsPerBlock + k);
-        strings_.emplace(id, Location{at, units});
+        strings.emplace(id, Location{at, units});
       }
       at += 2 * units;
     }

@@ -16,10 +16,15 @@
 // looped over.
 namespace orlix {
 
+// Larger files are no resource library of ours; reading one whole would only
+// cost memory.
+inline constexpr std::size_t kResourceLibraryByteLimit = std::size_t{64} << 20;
+
 class PeStringTable {
  public:
-  // Nothing when the bytes are no sound PE image or its string tables are
-  // damaged: such a file counts as a library that can't be loaded. A sound
+  // Nothing when the bytes are no sound PE image or any of its string
+  // tables, in any language, is damaged: such a file counts as a library
+  // that can't be loaded. A sound
   // image without resources is a loadable library whose strings are all
   // missing. Each block of 16 strings is taken in the language the resource
   // loader would pick for a user interface in `userLanguage` (a Windows

@@ -29,6 +29,25 @@ namespace orlix {
 // Unpaired surrogates become U+FFFD.
 [[nodiscard]] std::string Utf16ToUtf8(std::u16string_view utf16);
 
+// Calls `visit` with each line of the text, without its line end (CR LF, LF
+// or a lone CR), while it answers true. No line follows a final line end.
+template <typename Visit>
+void ForEachLine(std::string_view text, Visit&& visit) {
+  std::size_t start = 0;
+  while (start < text.size()) {
+    const std::size_t end = text.find_first_of("\r\n", start);
+    if (end == std::string_view::npos) {
+      visit(text.substr(start));
+      return;
+    }
+    if (!visit(text.substr(start, end - start)))
+      return;
+    start = end + 1;
+    if (text[end] == '\r' && start < text.size() && text[start] == '\n')
+      ++start;
+  }
+}
+
 // Text for calls that take wchar_t strings: UTF-16 where wchar_t has 16 bits
 // (Windows), UTF-32 where it has 32 (Linux).
 [[nodiscard]] std::wstring Utf8ToWide(std::string_view utf8);

@@ -6,7 +6,9 @@ class FileSystem;
 class LibraryLoader;
 class MachineFolders;
 class ProductStore;
+class SettingsFileReader;
 class Shell;
+class StringLibraries;
 class SystemInfo;
 class UserFiles;
 class UserLocale;
@@ -24,6 +26,8 @@ struct Services {
   const LibraryLoader& libraries;
   const SystemInfo& system;
   const UserFiles& userFiles;
+  const StringLibraries& stringLibraries;
+  const SettingsFileReader& settings;
 };
 
 }  // namespace orlix

@@ -7,28 +7,15 @@
 
 #include "platform/services.h"
 
-// Values of INI-style settings files: sections in square brackets holding
-// key=value lines. A file stored in UTF-8 with a signature is read through a
+// Values of INI-style settings files, read through the system's settings
+// reader. A file stored in UTF-8 with a signature is handed to it only as a
 // UTF-16LE copy in the user's private temporary folder; any other file is
-// read as it stands, in UTF-16LE with a byte order mark, UTF-8 with a
-// signature, or else the locale's narrow encoding.
-//
-// How a file is read:
-// - Lines end at CR LF, LF or a lone CR. A NUL ends its line's content: the
-//   rest of that line is ignored.
-// - Blanks and tabs around section names, key names, "=" and values are
-//   dropped; then one matching pair of '"' or '\'' around the value goes.
-// - Section and key names compare ignoring ASCII letter case. Only the first
-//   section of a name is searched, and in it the first key of a name wins.
-//   Keys before any section belong to the section "".
-// - A line starting with ';' (after blanks and tabs) is a comment; '#' is an
-//   ordinary character, and a ';' inside a value belongs to the value. A line
-//   with no "=" that is no section header is ignored.
-// - Files larger than kSettingsFileLimit give no values at all.
+// handed over as it stands.
 namespace orlix {
 
-// Settings files hold a few lines; a larger file is not read at all, which
-// bounds the memory and time one lookup can take.
+// Settings files hold a few lines; a larger one is not copied, and where
+// the launcher reads files itself it is not read at all, which bounds the
+// memory and time one lookup can take.
 inline constexpr std::size_t kSettingsFileLimit = 1024 * 1024;
 
 // The value of the key in the section; empty when the file, the section or

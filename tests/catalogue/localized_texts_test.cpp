@@ -258,9 +258,27 @@ TEST_F(LocalizedLibraryTest, ALibraryThatCannotBeLoadedFallsBackToTheXmlFile) {
   }
 }
 
+// The system's loader may choose another language of a block than ours and
+// trusts its offsets, so a string table damaged in any language refuses the
+// whole library.
+TEST_F(LocalizedLibraryTest, ABlockDamagedInALanguageNobodyGetsStillRefusesTheLibrary) {
+  test::PeImageEditor image(Fixture("languages"));
+  // Block 126 (2000 to 2015) in German, then Japanese: break the Japanese one.
+  const std::size_t japanese = image.Target(image.Entry(image.LanguageDirectory(126), 1));
+  image.PutU32(japanese, 0x00F00000u);
+  machine_.options().locale.lcid = test::kGermanAustria;
+  InstallLibrary(image.bytes());
+  machine_.AddProgramFile("LOCALIZE.XML", TextsXml("<STR0><EN>XML</EN></STR0>\n"));
+  EXPECT_EQ(Load("EN")[0], "XML");
+}
+
 // A block present in several languages is taken in the language of the
 // user's locale, whatever language code the launcher settled on.
 TEST_F(LocalizedLibraryTest, TakesEachBlockInTheLanguageOfTheUsersLocale) {
+  if (test::UnderWine()) {
+    GTEST_SKIP() << "Wine's resource loader takes a block's neutral language before the user's "
+                    "interface language, and ignores the thread's; Windows takes the user's first";
+  }
   struct Row {
     std::uint32_t lcid;
     std::string en, fr, de, nl;  // the first text of the blocks 2000 to 5000

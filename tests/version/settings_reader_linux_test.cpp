@@ -97,6 +97,23 @@ TEST_F(SettingsReaderTest, AnotherUsersFolderMakesTheValueEmpty) {
   EXPECT_EQ(Read(source), "");
 }
 
+// Where the launcher reads settings files itself, a larger file is not read
+// at all; in UTF-16 the same text may take four times the bytes.
+TEST_F(SettingsReaderTest, FilesAboveTheLimitGiveNoValue) {
+  const std::string lines = "[Version]\nDriverVer=1\n";
+  std::string content = lines + std::string(kSettingsFileLimit - lines.size(), ';');
+  EXPECT_EQ(Read(Write("limit.osi", content)), "1");
+  content.push_back(';');
+  EXPECT_EQ(Read(Write("over.osi", content)), "");
+
+  const std::string wideLines = std::string(kUtf16Mark) + Utf16Le("[Version]\r\nDriverVer=2\r\n");
+  const std::size_t wideLimit = kUtf16Mark.size() + 4 * kSettingsFileLimit;
+  std::string wide = wideLines + std::string(wideLimit - wideLines.size(), ';');
+  EXPECT_EQ(Read(Write("limit16.osi", wide)), "2");
+  wide.append(2, ';');
+  EXPECT_EQ(Read(Write("over16.osi", wide)), "");
+}
+
 // A narrow file is read in the locale's codeset, which a Linux process takes
 // from its locale variables; on Windows it is the system's ANSI code page,
 // which no process chooses.

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <optional>
 
 #include "common/text.h"
 #include "fixtures/fake_machine.h"
@@ -125,13 +126,11 @@ TEST_F(SettingsReaderTest, LongValuesComeBackWholeAcrossBufferSteps) {
             value);
 }
 
-TEST_F(SettingsReaderTest, FilesAboveTheLimitGiveNoValue) {
+TEST_F(SettingsReaderTest, Utf8FilesAboveTheLimitAreNotCopied) {
   const std::string lines = "[Version]\nDriverVer=1\n";
-  std::string content = lines + std::string(kSettingsFileLimit - lines.size(), ';');
-  EXPECT_EQ(Read(Write("limit.osi", content)), "1");
-  content.push_back(';');
-  EXPECT_EQ(Read(Write("over.osi", content)), "");
-  EXPECT_EQ(Read(Write("over8.osi", std::string(kSignature) + content)), "");
+  const std::string over =
+      std::string(kSignature) + lines + std::string(kSettingsFileLimit + 1 - lines.size(), ';');
+  EXPECT_EQ(Read(Write("over8.osi", over)), "");
   // The copy of an accepted source is read even when it is larger itself.
   const std::string wide = std::string(kSignature) + "[Version]\nDriverVer=2\n;" +
                            std::string(kSettingsFileLimit * 3 / 4, 'x');
@@ -143,6 +142,8 @@ TEST_F(SettingsReaderTest, ReaderRules) {
     std::string label;
     std::string_view content;
     std::string expected, section = "Version", key = "DriverVer";
+    // Where the system's own reader, GetPrivateProfileStringW, decides otherwise.
+    std::optional<std::string> onWindows = std::nullopt;
   };
   const Case cases[] = {
       {"names ignore case", "[version]\ndriverVER=1", "1"},
@@ -161,7 +162,8 @@ TEST_F(SettingsReaderTest, ReaderRules) {
       {"equals in value", "[Version]\nDriverVer==a=b", "=a=b"},
       {"first key wins", "[Version]\nDriverVer=1\ndriververs=x\nDRIVERVER=2", "1"},
       {"empty first key wins", "[Version]\nDriverVer=\nDriverVer=2", ""},
-      {"line without equals", "[Version]\nDriverVer\nDriverVer=2", "2"},
+      {"line without equals", "[Version]\nDriverVer\nDriverVer=2", "2", "Version", "DriverVer",
+       ""},  // there a key without a value
       {"first section only", "[Version]\nA=1\n[Other]\nDriverVer=0\n[VERSION]\nDriverVer=2", ""},
       {"other section", "[Other]\nDriverVer=1", ""},
       {"key before any section", "DriverVer=0\n[Version]\nDriverVer=1", "0", ""},
@@ -179,7 +181,12 @@ TEST_F(SettingsReaderTest, ReaderRules) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.label);
-    EXPECT_EQ(Read(Write("rules.osi", c.content), c.section, c.key), c.expected);
+#if defined(_WIN32)
+    const std::string& expected = c.onWindows ? *c.onWindows : c.expected;
+#else
+    const std::string& expected = c.expected;
+#endif
+    EXPECT_EQ(Read(Write("rules.osi", c.content), c.section, c.key), expected);
   }
 }
 

@@ -10,8 +10,10 @@
 #include "platform/linux/linux_file_system.h"
 #include "platform/linux/linux_machine_folders.h"
 #include "platform/linux/linux_product_store.h"
+#include "platform/linux/linux_settings_reader.h"
 #include "platform/linux/linux_system_info.h"
 #include "platform/linux/linux_user_files.h"
+#include "platform/linux/pe_string_libraries.h"
 
 namespace orlix {
 
@@ -45,7 +47,10 @@ struct LinuxPlatform::Parts {
         libraries(MakeDlLibraryLoader(folders)),
         system(MakeLinuxSystemInfo(folders, {options.redirectorHost, options.downloadHost})),
         userFiles(MakeLinuxUserFiles({options.xdgRuntimeDir, options.tmpDir, options.locale})),
-        services{files, folders, products, *locale, xml, *shell, *libraries, *system, *userFiles} {}
+        stringLibraries(MakePeStringLibraries(files, *locale)),
+        settings(MakeLinuxSettingsReader(files, *userFiles)),
+        services{files,      folders, products,   *locale,          xml,      *shell,
+                 *libraries, *system, *userFiles, *stringLibraries, *settings} {}
 
   LinuxFileSystem files;
   LinuxMachineFolders folders;
@@ -56,6 +61,8 @@ struct LinuxPlatform::Parts {
   std::unique_ptr<LibraryLoader> libraries;
   std::unique_ptr<SystemInfo> system;
   std::unique_ptr<UserFiles> userFiles;
+  std::unique_ptr<StringLibraries> stringLibraries;
+  std::unique_ptr<SettingsFileReader> settings;
   Services services;
 };
 

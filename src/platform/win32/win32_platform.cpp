@@ -13,6 +13,8 @@
 #include "platform/win32/win32_library_loader.h"
 #include "platform/win32/win32_machine_folders.h"
 #include "platform/win32/win32_product_store.h"
+#include "platform/win32/win32_settings_reader.h"
+#include "platform/win32/win32_string_libraries.h"
 #include "platform/win32/win32_system_info.h"
 #include "platform/win32/win32_user_files.h"
 #include "platform/win32/win32_user_locale.h"
@@ -70,8 +72,10 @@ struct Win32Platform::Parts {
         libraries(MakeWin32LibraryLoader(folders)),
         system(MakeWin32SystemInfo(options.redirectorHost, options.downloadHost)),
         userFiles(MakeWin32UserFiles(options.tempFolder)),
-        services{files, folders, products, *locale, *xml, *shell, *libraries, *system, *userFiles} {
-  }
+        stringLibraries(MakeWin32StringLibraries(files)),
+        settings(MakeWin32SettingsReader()),
+        services{files,      folders, products,   *locale,          *xml,     *shell,
+                 *libraries, *system, *userFiles, *stringLibraries, *settings} {}
 
   ComForThread com;
   Win32FileSystem files;
@@ -83,6 +87,8 @@ struct Win32Platform::Parts {
   std::unique_ptr<LibraryLoader> libraries;
   std::unique_ptr<SystemInfo> system;
   std::unique_ptr<UserFiles> userFiles;
+  std::unique_ptr<StringLibraries> stringLibraries;
+  std::unique_ptr<SettingsFileReader> settings;
   Services services;
 };
 
