@@ -2,6 +2,7 @@
 
 namespace orlix {
 
+class Diagnostics;
 class FileSystem;
 class LibraryLoader;
 class MachineFolders;
@@ -24,6 +25,7 @@ struct Services {
   const LibraryLoader& libraries;
   const SystemInfo& system;
   const UserFiles& userFiles;
+  const Diagnostics& diagnostics;
 };
 
 }  // namespace orlix

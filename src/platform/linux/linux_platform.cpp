@@ -12,6 +12,7 @@
 #include "platform/linux/linux_product_store.h"
 #include "platform/linux/linux_system_info.h"
 #include "platform/linux/linux_user_files.h"
+#include "platform/linux/stderr_diagnostics.h"
 
 namespace orlix {
 
@@ -45,7 +46,9 @@ struct LinuxPlatform::Parts {
         libraries(MakeDlLibraryLoader(folders)),
         system(MakeLinuxSystemInfo(folders, {options.redirectorHost, options.downloadHost})),
         userFiles(MakeLinuxUserFiles({options.xdgRuntimeDir, options.tmpDir, options.locale})),
-        services{files, folders, products, *locale, xml, *shell, *libraries, *system, *userFiles} {}
+        diagnostics(MakeStderrDiagnostics()),
+        services{files,  folders,    products, *locale,    xml,
+                 *shell, *libraries, *system,  *userFiles, *diagnostics} {}
 
   LinuxFileSystem files;
   LinuxMachineFolders folders;
@@ -56,6 +59,7 @@ struct LinuxPlatform::Parts {
   std::unique_ptr<LibraryLoader> libraries;
   std::unique_ptr<SystemInfo> system;
   std::unique_ptr<UserFiles> userFiles;
+  std::unique_ptr<Diagnostics> diagnostics;
   Services services;
 };
 

@@ -9,6 +9,7 @@
 #include "platform/win32/msxml_parser.h"
 #include "platform/win32/shell_execute.h"
 #include "platform/win32/wide_text.h"
+#include "platform/win32/win32_diagnostics.h"
 #include "platform/win32/win32_file_system.h"
 #include "platform/win32/win32_library_loader.h"
 #include "platform/win32/win32_machine_folders.h"
@@ -70,8 +71,9 @@ struct Win32Platform::Parts {
         libraries(MakeWin32LibraryLoader(folders)),
         system(MakeWin32SystemInfo(options.redirectorHost, options.downloadHost)),
         userFiles(MakeWin32UserFiles(options.tempFolder)),
-        services{files, folders, products, *locale, *xml, *shell, *libraries, *system, *userFiles} {
-  }
+        diagnostics(MakeWin32Diagnostics()),
+        services{files,  folders,    products, *locale,    *xml,
+                 *shell, *libraries, *system,  *userFiles, *diagnostics} {}
 
   ComForThread com;
   Win32FileSystem files;
@@ -83,6 +85,7 @@ struct Win32Platform::Parts {
   std::unique_ptr<LibraryLoader> libraries;
   std::unique_ptr<SystemInfo> system;
   std::unique_ptr<UserFiles> userFiles;
+  std::unique_ptr<Diagnostics> diagnostics;
   Services services;
 };
 
