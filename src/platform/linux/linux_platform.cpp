@@ -1,7 +1,10 @@
 #include "platform/linux/linux_platform.h"
 
+#include <cstddef>
 #include <cstdlib>
 #include <optional>
+#include <string>
+#include <vector>
 
 #include "platform/linux/dl_library_loader.h"
 #include "platform/linux/gio_shell.h"
@@ -23,6 +26,19 @@ std::string Variable(const char* name) {
   return value == nullptr ? std::string() : std::string(value);
 }
 
+// Stands for the window system's chooser, which comes after the shell.
+class LaterApplicationChooser final : public ApplicationChooser {
+ public:
+  std::optional<std::size_t> ChooseApplication(
+      const std::string& fileName, const std::vector<std::string>& applications) override {
+    if (target == nullptr)
+      return std::nullopt;
+    return target->ChooseApplication(fileName, applications);
+  }
+
+  ApplicationChooser* target = nullptr;
+};
+
 }  // namespace
 
 LinuxPlatformOptions OptionsFromEnvironment() {
@@ -42,7 +58,7 @@ struct LinuxPlatform::Parts {
       : folders(options.sysroot, options.programLink),
         products(folders.ProductStoreFolder()),
         locale(MakeIcuUserLocale(options.locale)),
-        shell(MakeGioShell()),
+        shell(MakeGioShell(&chooser)),
         libraries(MakeDlLibraryLoader(folders)),
         system(MakeLinuxSystemInfo(folders, {options.redirectorHost, options.downloadHost})),
         userFiles(MakeLinuxUserFiles({options.xdgRuntimeDir, options.tmpDir, options.locale})),
@@ -55,6 +71,7 @@ struct LinuxPlatform::Parts {
   LinuxProductStore products;
   std::unique_ptr<UserLocale> locale;
   LibxmlParser xml;
+  LaterApplicationChooser chooser;
   std::unique_ptr<Shell> shell;
   std::unique_ptr<LibraryLoader> libraries;
   std::unique_ptr<SystemInfo> system;
@@ -70,6 +87,10 @@ LinuxPlatform::~LinuxPlatform() = default;
 
 const Services& LinuxPlatform::services() const {
   return parts_->services;
+}
+
+void LinuxPlatform::OfferApplicationsThrough(ApplicationChooser* chooser) {
+  parts_->chooser.target = chooser;
 }
 
 }  // namespace orlix
