@@ -2,7 +2,6 @@
 
 #include <QDialog>
 #include <QDialogButtonBox>
-#include <QGuiApplication>
 #include <QLabel>
 #include <QListWidget>
 #include <QPushButton>
@@ -10,12 +9,12 @@
 
 namespace orlix {
 
-std::optional<std::size_t> RunApplicationChooser(QWidget* owner, const QString& fileName,
+std::optional<std::size_t> RunApplicationChooser(QWidget* owner, Qt::LayoutDirection direction,
+                                                 const QString& fileName,
                                                  const QStringList& applications) {
   QDialog dialog(owner);
   dialog.setWindowTitle(QString::fromLatin1(kChooserTitle));
-  dialog.setLayoutDirection(owner != nullptr ? owner->layoutDirection()
-                                             : QGuiApplication::layoutDirection());
+  dialog.setLayoutDirection(direction);
 
   auto* layout = new QVBoxLayout(&dialog);
   auto* prompt = new QLabel(

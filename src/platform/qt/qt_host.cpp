@@ -149,9 +149,15 @@ class QtUiHost final : public UiHost, public ApplicationChooser {
     QStringList names;
     for (const std::string& name : applications)
       names.append(QString::fromStdString(name));
-    // Over the innermost window: the launcher window whose button asked.
+    // Over the innermost window: the launcher window whose button asked. It
+    // mirrors itself and keeps Qt's direction; the dialog takes Qt's.
     QWidget* owner = openWindows_.empty() ? nullptr : openWindows_.back();
-    return RunApplicationChooser(owner, QString::fromStdString(fileName), names);
+    Qt::LayoutDirection direction = QGuiApplication::layoutDirection();
+    if (const auto* window = dynamic_cast<const QtDialogWindow*>(owner))
+      direction = window->LayoutRtl() ? Qt::RightToLeft : Qt::LeftToRight;
+    else if (owner != nullptr)
+      direction = owner->layoutDirection();
+    return RunApplicationChooser(owner, direction, QString::fromStdString(fileName), names);
   }
 
  private:
