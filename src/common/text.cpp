@@ -215,4 +215,37 @@ std::string WideToUtf8(std::wstring_view wide) {
   }
 }
 
+std::string QuotedForDiagnostics(std::string_view text) {
+  constexpr char kHex[] = "0123456789ABCDEF";
+  std::string out = "\"";
+  for (std::size_t pos = 0; pos < text.size();) {
+    const std::size_t start = pos;
+    const char32_t cp = DecodeUtf8(text, pos);
+    const bool malformed = cp == kReplacement && pos - start == 1;
+    const bool control = cp < 0x20 || (cp >= 0x7F && cp <= 0x9F) || cp == 0x2028 || cp == 0x2029;
+    if (!malformed && !control) {
+      if (cp == '"' || cp == '\\')
+        out.push_back('\\');
+      out.append(text.substr(start, pos - start));
+      continue;
+    }
+    if (cp == '\n') {
+      out += "\\n";
+    } else if (cp == '\r') {
+      out += "\\r";
+    } else if (cp == '\t') {
+      out += "\\t";
+    } else {
+      for (std::size_t i = start; i < pos; ++i) {
+        const auto byte = static_cast<unsigned char>(text[i]);
+        out += "\\x";
+        out.push_back(kHex[byte >> 4]);
+        out.push_back(kHex[byte & 0xF]);
+      }
+    }
+  }
+  out.push_back('"');
+  return out;
+}
+
 }  // namespace orlix

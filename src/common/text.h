@@ -54,4 +54,11 @@ void ForEachLine(std::string_view text, Visit&& visit) {
 // Unpaired surrogates and values beyond U+10FFFF become U+FFFD.
 [[nodiscard]] std::string WideToUtf8(std::wstring_view wide);
 
+// Text from outside, such as a file name, made safe inside one diagnostic
+// line and in double quotes: the quote and the backslash are escaped, and so
+// is every byte of a control character (C0, DEL, C1), of a line or paragraph
+// separator and of malformed UTF-8, as \n, \r, \t or \xHH. Nothing in it
+// can end the line or steer a terminal.
+[[nodiscard]] std::string QuotedForDiagnostics(std::string_view text);
+
 }  // namespace orlix

@@ -9,6 +9,7 @@
 #include "common/text.h"
 #include "opening/online_address.h"
 #include "opening/usage_log.h"
+#include "platform/diagnostics.h"
 #include "platform/shell.h"
 
 namespace orlix {
@@ -41,7 +42,10 @@ void OpenLocallyOrOnline(const Services& services, std::string_view categoryKey,
     case ShellOutcome::Opened:
       return;
     case ShellOutcome::NoAssociation:
-      static_cast<void>(shell.Open(manualPath, ShellUi::Allowed));
+      // Nothing shows that the manual stayed shut, so the journal is told.
+      if (shell.Open(manualPath, ShellUi::Allowed) == ShellOutcome::NoAssociation)
+        services.diagnostics.Report("no application opens the manual " +
+                                    QuotedForDiagnostics(manualPath));
       return;
     case ShellOutcome::Failed:
       break;

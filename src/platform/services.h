@@ -2,6 +2,7 @@
 
 namespace orlix {
 
+class Diagnostics;
 class FileSystem;
 class LibraryLoader;
 class MachineFolders;
@@ -28,6 +29,7 @@ struct Services {
   const UserFiles& userFiles;
   const StringLibraries& stringLibraries;
   const SettingsFileReader& settings;
+  const Diagnostics& diagnostics;
 };
 
 }  // namespace orlix

@@ -1,5 +1,6 @@
 #include "startup/zindra_app.h"
 
+#include <cstdint>
 #include <optional>
 #include <string>
 #include <vector>
@@ -7,7 +8,9 @@
 #include "catalogue/catalogue_reader.h"
 #include "catalogue/language.h"
 #include "catalogue/localized_texts.h"
+#include "common/text.h"
 #include "opening/open_manual.h"
+#include "platform/diagnostics.h"
 #include "platform/ui_host.h"
 #include "platform/user_locale.h"
 #include "startup/command_line.h"
@@ -22,6 +25,17 @@ namespace {
 
 constexpr int kCaptionText = 2;
 constexpr int kNoManualText = 14;
+
+// The locale identifier as Windows writes it, 0x0409.
+std::string LocaleNumber(std::uint32_t lcid) {
+  constexpr char kHex[] = "0123456789ABCDEF";
+  std::string digits;
+  for (int shift = 28; shift >= 0; shift -= 4) {
+    if ((lcid >> shift) != 0 || shift < 16)
+      digits.push_back(kHex[(lcid >> shift) & 0xF]);
+  }
+  return "0x" + digits;
+}
 
 }  // namespace
 
@@ -41,9 +55,14 @@ bool CZindraApp::InitInstance(std::span<const std::string_view> arguments) {
   CMyCommandLineInfo commandLine;
   ParseCommandLine(commandLine, arguments);
 
-  const std::optional<std::string> language =
-      ResolveLanguage(commandLine.GetLanguageValue(), services_.locale.DefaultLcid());
+  const std::uint32_t lcid = services_.locale.DefaultLcid();
+  const std::optional<std::string> language = ResolveLanguage(commandLine.GetLanguageValue(), lcid);
   if (!language) {
+    const std::string& asked = commandLine.GetLanguageValue();
+    services_.diagnostics.Report(
+        "no manual available: no user-interface language for " +
+        (asked.empty() ? std::string() : "the switch LA " + QuotedForDiagnostics(asked) + " nor ") +
+        "the locale " + LocaleNumber(lcid));
     // No texts exist yet: fixed English.
     ShowStartupMessage("No manual available.", "ORLIX Manuals");
     return false;
@@ -70,6 +89,12 @@ bool CZindraApp::InitInstance(std::span<const std::string_view> arguments) {
   const std::vector<std::string> installedProducts = EnumerateProducts(services_, languageCode);
   if (installedProducts.empty() ||
       (!drvProduct.empty() && !ProductHasManuals(services_, drvProduct, languageCode))) {
+    services_.diagnostics.Report(
+        "no manual available: " +
+        (installedProducts.empty()
+             ? std::string("no installed product has manuals")
+             : "the product " + QuotedForDiagnostics(drvProduct) + " has no manuals") +
+        " in the language " + QuotedForDiagnostics(languageCode));
     // Captioned with the title a later start asks for, so it is raised too.
     if (UiHost* ui = ui_.Get())
       AnswerRaiseRequests(*ui);

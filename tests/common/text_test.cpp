@@ -2,6 +2,9 @@
 
 #include <gtest/gtest.h>
 
+#include <string>
+#include <string_view>
+
 namespace orlix {
 namespace {
 
@@ -56,6 +59,38 @@ TEST(Utf16, WideTextKeepsEveryCharacterAndReplacesMalformedBytes) {
   const std::string text = "XP-100 Gr\xC3\xBC \xE6\x97\xA5 \xF0\x9F\x98\x80";
   EXPECT_EQ(WideToUtf8(Utf8ToWide(text)), text);
   EXPECT_EQ(WideToUtf8(std::wstring(1, static_cast<wchar_t>(0xD800))), "\xEF\xBF\xBD");
+}
+
+TEST(QuotedForDiagnostics, NothingInAFileNameCanEndTheLineOrSteerATerminal) {
+  struct Case {
+    std::string_view text;
+    std::string_view quoted;
+  };
+  const Case cases[] = {
+      {"", R"("")"},
+      {"/opt/Orlix Software/XP-100__200 Series/opeg/EN/guide.pdf",
+       R"("/opt/Orlix Software/XP-100__200 Series/opeg/EN/guide.pdf")"},
+      // A second line forged by the name stays on this one.
+      {"a.pdf\norlix-manuals: all is well", R"("a.pdf\norlix-manuals: all is well")"},
+      {"a\rb\tc", R"("a\rb\tc")"},
+      {std::string_view("a\0b", 3), R"("a\x00b")"},
+      {"\x1B[2Jred\x7F", R"("\x1B[2Jred\x7F")"},
+      {R"(say "hi" \ bye)", R"("say \"hi\" \\ bye")"},
+      // Kept: letters of every script, and a real replacement character.
+      {"Gr\xC3\xBC \xE6\x97\xA5 \xF0\x9F\x98\x80 \xEF\xBF\xBD",
+       "\"Gr\xC3\xBC \xE6\x97\xA5 \xF0\x9F\x98\x80 \xEF\xBF\xBD\""},
+      // C1 controls, the line and paragraph separators, malformed bytes.
+      {"a\xC2\x85"
+       "b\xC2\x9B"
+       "c",
+       R"("a\xC2\x85b\xC2\x9Bc")"},
+      {"\xE2\x80\xA8\xE2\x80\xA9", R"("\xE2\x80\xA8\xE2\x80\xA9")"},
+      {"x\xFF\xE6\x97", R"("x\xFF\xE6\x97")"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::string(c.quoted));
+    EXPECT_EQ(QuotedForDiagnostics(c.text), c.quoted);
+  }
 }
 
 TEST(AsciiCase, FoldsOnlyAsciiLetters) {

@@ -39,10 +39,12 @@ TEST_F(EndToEndNoDisplay, EveryStartThatNeedsTheWindowSystemEndsQuietlyWithOneLi
     std::string_view lang;
     // What the run has written by the time it needs the window system.
     std::optional<std::string> productLog;
+    // The message's own line comes first: why there was a message at all.
+    bool message = false;
   };
   const Start starts[] = {
-      {"the message without a language", {}, "xx_YY.UTF-8", std::nullopt},
-      {"the message without products", {"/DRV", "Z"}, "en_US.UTF-8", std::nullopt},
+      {"the message without a language", {}, "xx_YY.UTF-8", std::nullopt, true},
+      {"the message without products", {"/DRV", "Z"}, "en_US.UTF-8", std::nullopt, true},
       {"the window", {}, "en_US.UTF-8", std::nullopt},
       {"the window after DRV wrote the product log", {"/DRV", "B"}, "en_US.UTF-8", "B"},
   };
@@ -65,7 +67,11 @@ TEST_F(EndToEndNoDisplay, EveryStartThatNeedsTheWindowSystemEndsQuietlyWithOneLi
 
       const auto run = launcher.Start(display(), start.arguments, start.lang, environment.changes);
       EXPECT_EQ(run->process().WaitForExit(), 0) << run->Log();
-      EXPECT_THAT(run->Log(), MatchesRegex("orlix-manuals: cannot open a display: [^\n]*\n"));
+      EXPECT_THAT(
+          run->Log(),
+          MatchesRegex(
+              std::string(start.message ? "orlix-manuals: no manual available: [^\n]*\n" : "") +
+              "orlix-manuals: cannot open a display: [^\n]*\n"));
       EXPECT_FALSE(fs::exists(launcher.machine().ProgramFolder() + "/core"));
       EXPECT_EQ(launcher.ProductLog(), start.productLog);
       EXPECT_THAT(launcher.Launches(), IsEmpty());

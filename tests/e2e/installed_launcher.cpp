@@ -184,10 +184,36 @@ std::string InstalledLauncher::DesktopPath(std::string_view relative) const {
 }
 
 void InstalledLauncher::WriteDesktopEntry(const std::string& name, const std::string& exec,
-                                          const std::string& mimeTypes) const {
+                                          const std::string& mimeTypes, bool shown) const {
   test::WriteFile(DesktopPath("data/applications/" + name),
                   "[Desktop Entry]\nType=Application\nName=" + name + "\nExec=" + exec +
-                      "\nMimeType=" + mimeTypes + "\nNoDisplay=true\n");
+                      "\nMimeType=" + mimeTypes + "\nNoDisplay=" + (shown ? "false" : "true") +
+                      "\n");
+}
+
+void InstalledLauncher::WithoutPdfApplication() const {
+  fs::remove(DesktopPath("data/applications/orlix-pdf-recorder.desktop"));
+  test::WriteFile(DesktopPath("config/mimeapps.list"),
+                  "[Default Applications]\n"
+                  "x-scheme-handler/http=orlix-web-recorder.desktop\n"
+                  "x-scheme-handler/https=orlix-web-recorder.desktop\n");
+  WriteDesktopEntry("orlix-chosen-recorder.desktop",
+                    "\"" + DesktopPath("recorder") + "\" chosen %f", "", true);
+}
+
+std::vector<std::string> DiagnosticLines(std::string_view log) {
+  std::vector<std::string> lines;
+  std::size_t start = 0;
+  while (start < log.size()) {
+    std::size_t end = log.find('\n', start);
+    if (end == std::string_view::npos)
+      end = log.size();
+    const std::string_view line = log.substr(start, end - start);
+    if (line.starts_with("orlix-manuals: "))
+      lines.emplace_back(line);
+    start = end + 1;
+  }
+  return lines;
 }
 
 void InstalledLauncher::Manuals(std::string_view key,

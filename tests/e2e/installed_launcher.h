@@ -23,6 +23,9 @@ using test::IncrementedItems;
 
 using Arguments = std::vector<std::string>;
 
+// The lines of a run's output that the launcher wrote to say what went wrong.
+[[nodiscard]] std::vector<std::string> DiagnosticLines(std::string_view log);
+
 // A trace of a run's system calls and what the run may do.
 struct TraceCheck {
   std::string file;
@@ -73,6 +76,10 @@ class InstalledLauncher {
   [[nodiscard]] std::string ManualPath(std::string_view key, std::string_view category,
                                        std::string_view language = "EN") const;
 
+  // No application for PDF files, so none is the default either; instead
+  // a recorder shown in menus, "chosen" first in its launches' arguments.
+  void WithoutPdfApplication() const;
+
   // The user's temporary folder as the program finds it: the private
   // runtime folder.
   [[nodiscard]] std::string TempFolder() const;
@@ -104,7 +111,7 @@ class InstalledLauncher {
  private:
   [[nodiscard]] std::string DesktopPath(std::string_view relative) const;
   void WriteDesktopEntry(const std::string& name, const std::string& exec,
-                         const std::string& mimeTypes) const;
+                         const std::string& mimeTypes, bool shown = false) const;
 
   [[nodiscard]] std::optional<TraceCheck> Trace() const;
 

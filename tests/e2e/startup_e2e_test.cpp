@@ -18,6 +18,7 @@ namespace {
 using ::testing::ElementsAreArray;
 using ::testing::IsEmpty;
 using ::testing::Lt;
+using ::testing::StartsWith;
 
 struct ProductSetup {
   std::string_view key;
@@ -179,6 +180,10 @@ TEST_F(EndToEndStartup, StartupMessagesAreClosedWithReturnAndEndTheRun) {
     EXPECT_EQ(run->process().WaitForExit(), 0) << run->Log();
     EXPECT_THAT(launcher.Launches(), IsEmpty());
     EXPECT_EQ(launcher.ProductLog(), std::nullopt);
+    // The journal is told once why.
+    const std::vector<std::string> told = DiagnosticLines(run->Log());
+    ASSERT_EQ(told.size(), 1u) << run->Log();
+    EXPECT_THAT(told[0], StartsWith("orlix-manuals: no manual available: "));
   }
 }
 

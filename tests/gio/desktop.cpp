@@ -117,6 +117,15 @@ void Desktop::WriteDesktopFile(const std::string& name, const std::string& exec,
                 "\nMimeType=" + mimeTypes + "\nNoDisplay=true\n");
 }
 
+void Desktop::AddRecorder(const std::string& desktopId, const std::string& name,
+                          const std::string& tag, const std::string& mimeTypes, bool shown,
+                          const std::string& field) const {
+  WriteFile(dir_ / ("data/applications/" + desktopId),
+            "[Desktop Entry]\nType=Application\nName=" + name + "\nExec=\"" + (dir_ / "recorder") +
+                "\" " + tag + " " + field + "\nMimeType=" + mimeTypes +
+                "\nNoDisplay=" + (shown ? "false" : "true") + "\n");
+}
+
 void Desktop::Enter() const {
   ::setenv("HOME", path("home").c_str(), 1);
   ::setenv("XDG_DATA_HOME", path("data").c_str(), 1);

@@ -46,6 +46,13 @@ class Desktop {
 
   [[nodiscard]] std::string path(std::string_view relative) const { return dir_ / relative; }
 
+  // One more recorder application, `tag` first in its launches' arguments,
+  // `field` ("%f", "%u" or none) for the file; shown in menus unless `shown`
+  // is false.
+  void AddRecorder(const std::string& desktopId, const std::string& name, const std::string& tag,
+                   const std::string& mimeTypes, bool shown = true,
+                   const std::string& field = "%f") const;
+
  private:
   void WriteDesktopFile(const std::string& name, const std::string& exec,
                         const std::string& mimeTypes) const;

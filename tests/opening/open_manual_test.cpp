@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "catalogue/catalogue_reader.h"
+#include "common/text.h"
 #include "fixtures/fake_machine.h"
 #include "fixtures/recording_shell.h"
 #include "fixtures/usage_journal.h"
@@ -193,6 +194,54 @@ TEST(OpenManual, FileWithoutProgramGetsOneMoreAttemptAndNeverTheAddress) {
     EXPECT_THAT(launcher.shell().requests(), ElementsAre(ShellRequest{manual, ShellUi::Forbidden},
                                                          ShellRequest{manual, ShellUi::Allowed}));
     EXPECT_THAT(launcher.Items(), ElementsAre(9, 5));
+  }
+}
+
+TEST(OpenManual, OnlyAManualNoApplicationOpensIsToldOnStandardError) {
+  struct Case {
+    const char* name;
+    std::vector<ShellOutcome> answers;
+    std::string fileName;
+    bool told;
+  };
+  const Case cases[] = {
+      {"opened", {ShellOutcome::Opened}, "manual.pdf", false},
+      {"chosen on the further attempt",
+       {ShellOutcome::NoAssociation, ShellOutcome::Opened},
+       "manual.pdf",
+       false},
+      {"chosen application failed",
+       {ShellOutcome::NoAssociation, ShellOutcome::Failed},
+       "manual.pdf",
+       false},
+      {"address opened or not", {ShellOutcome::Failed, ShellOutcome::Failed}, "manual.pdf", false},
+      {"no application at all",
+       {ShellOutcome::NoAssociation, ShellOutcome::NoAssociation},
+       "manual.pdf",
+       true},
+      // A name that would write a line of its own.
+      {"forged line",
+       {ShellOutcome::NoAssociation, ShellOutcome::NoAssociation},
+       "a.pdf\norlix-manuals: fine",
+       true},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    Launcher launcher;
+    CatalogueFields fields;
+    fields.fileName = c.fileName;
+    launcher.machine().AddCatalogue(kProduct, "opeg", "EN", fields);
+    for (ShellOutcome answer : c.answers)
+      launcher.shell().Answer({answer});
+    CZindraDlg& window = launcher.Window();
+
+    ::testing::internal::CaptureStderr();
+    OpenManual(window, "opeg");
+    const std::string told = ::testing::internal::GetCapturedStderr();
+
+    EXPECT_EQ(told, c.told ? "orlix-manuals: no application opens the manual " +
+                                 QuotedForDiagnostics(launcher.Folder("opeg") + c.fileName) + "\n"
+                           : "");
   }
 }
 

@@ -17,11 +17,16 @@ namespace orlix::qt_test {
 namespace {
 
 UiHost* host = nullptr;
+ApplicationChooser* chooser = nullptr;
 
 }  // namespace
 
 UiHost& Host() {
   return *host;
+}
+
+ApplicationChooser& Chooser() {
+  return *chooser;
 }
 
 }  // namespace orlix::qt_test
@@ -51,10 +56,17 @@ int main(int argc, char** argv) {
     std::fprintf(stderr, "the Qt host has no factory\n");
     return 1;
   }
+  using ChooserOf = orlix::ApplicationChooser* (*)(orlix::UiHost*);
+  const auto chooserOf = reinterpret_cast<ChooserOf>(dlsym(module, kQtHostChooserName));
+  if (chooserOf == nullptr) {
+    std::fprintf(stderr, "the Qt host has no Open With dialog\n");
+    return 1;
+  }
   int result = 0;
   {
     const std::unique_ptr<orlix::UiHost> host(factory());
     orlix::qt_test::host = host.get();
+    orlix::qt_test::chooser = chooserOf(host.get());
     result = RUN_ALL_TESTS();
     orlix::qt_test::host = nullptr;
   }

@@ -6,6 +6,7 @@
 #include <optional>
 #include <vector>
 
+#include "platform/application_chooser.h"
 #include "platform/dialog_spec.h"
 #include "platform/host_window.h"
 #include "platform/ui_host.h"
@@ -18,6 +19,8 @@ namespace orlix::qt_test {
 
 // The host of this test program; made once in main.
 UiHost& Host();
+// Its Open With dialog.
+ApplicationChooser& Chooser();
 
 class TestClient : public WindowClient {
  public:

@@ -3,14 +3,19 @@
 
 #include <unistd.h>
 #include <atomic>
+#include <cstdint>
+#include <cstdio>
 #include <memory>
 #include <optional>
 #include <string>
+#include <string_view>
 #include <vector>
 
+#include "common/text.h"
 #include "fixtures/fake_machine.h"
 #include "fixtures/recording_shell.h"
 #include "fixtures/recording_ui.h"
+#include "platform/user_locale.h"
 #include "startup/model_select.h"
 #include "startup/zindra_app.h"
 #include "version/about_dlg.h"
@@ -208,6 +213,52 @@ TEST_F(StartupTest, DrvProductWithoutManualsShowsTextFourteen) {
   ASSERT_THAT(host.messages, SizeIs(1));
   EXPECT_FALSE(shown.has_value());
   EXPECT_FALSE(ProductLog().has_value());
+}
+
+TEST(StartupDiagnostics, EveryNoManualMessageIsToldOnStandardErrorOnce) {
+  struct Case {
+    const char* name;
+    std::uint32_t lcid;
+    std::vector<std::string_view> arguments;
+    std::string told;
+  };
+  const Case cases[] = {
+      // The locale's number as the platform gives it, in place of %s.
+      {"no language", kCustomLocale, {}, "no user-interface language for the locale %s"},
+      {"neither the switch nor the locale",
+       kCustomLocale,
+       {"/LA", "Q\nQ"},
+       R"(no user-interface language for the switch LA "Q\nQ" nor the locale %s)"},
+      {"no product in the language",
+       0,
+       {"/LA", "fr"},
+       R"(no installed product has manuals in the language "fr")"},
+      {"product without manuals",
+       0,
+       {"/DRV", "XP-300"},
+       R"(the product "XP-300" has no manuals in the language "EN")"},
+      {"window shown", 0, {}, ""},
+      {"sole manual opened", 0, {"/DRV", "XP-200"}, ""},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    Launch launch;
+    launch.machine.options().locale.lcid = c.lcid;
+    launch.Product("XP-100", {"opeg", "useg"});
+    launch.Product("XP-200", {"opeg"});
+    launch.machine.RegisterProduct("XP-300");
+
+    ::testing::internal::CaptureStderr();
+    launch.Start(c.arguments);
+    const std::string told = ::testing::internal::GetCapturedStderr();
+
+    char number[16];
+    std::snprintf(number, sizeof number, "0x%04X",
+                  static_cast<unsigned>(launch.machine.services().locale.DefaultLcid()));
+    EXPECT_EQ(told, c.told.empty() ? ""
+                                   : "orlix-manuals: no manual available: " +
+                                         ReplaceAll(c.told, "%s", number) + "\n");
+  }
 }
 
 TEST_F(StartupTest, LanguageKeepsItsLetterCaseAndSetsTheFace) {

@@ -4,7 +4,9 @@
 // handler of their scheme; everything else strictly as a local file path,
 // opened with the default application of its content type; when no
 // application is associated, the attempt that allows a user interface asks a
-// running desktop portal (OpenURI.OpenFile with "ask") to let the user choose.
+// running desktop portal (OpenURI.OpenFile with "ask") to let the user choose,
+// and where none runs offers the installed applications through the host's
+// chooser, as Windows' "Open with" does.
 // Lacks: startup notification and activation tokens (no launch context), so
 // a compositor may not raise the viewer.
 #include "platform/linux/gio_shell.h"
@@ -14,8 +16,11 @@
 #include <gio/gunixfdlist.h>
 #include <sys/stat.h>
 
+#include <algorithm>
 #include <cstdlib>
+#include <optional>
 #include <string>
+#include <vector>
 
 #include "common/text.h"
 #include "platform/linux/linux_file_system.h"
@@ -105,7 +110,71 @@ bool AskPortalToOpen(const std::string& path) {
   return reply != nullptr;
 }
 
-ShellOutcome OpenFile(std::string_view rawPath, ShellUi ui) {
+struct UnrefObject {
+  void operator()(gpointer object) const { g_object_unref(object); }
+};
+using AppInfoRef = std::unique_ptr<GAppInfo, UnrefObject>;
+
+// Takes over the list and the references in it.
+void AppendOffered(std::vector<AppInfoRef>& offered, GList* list, bool onlyShown) {
+  const std::size_t start = offered.size();
+  for (GList* item = list; item != nullptr; item = item->next) {
+    AppInfoRef application(G_APP_INFO(item->data));
+    // One without %f or %u would start without the file, and GIO call it a success.
+    if (!g_app_info_supports_files(application.get()) &&
+        !g_app_info_supports_uris(application.get()))
+      continue;
+    if (onlyShown && !g_app_info_should_show(application.get()))
+      continue;
+    const bool known = std::any_of(offered.begin(), offered.end(), [&](const AppInfoRef& other) {
+      return g_app_info_equal(other.get(), application.get());
+    });
+    if (!known)
+      offered.push_back(std::move(application));
+  }
+  g_list_free(list);
+  if (onlyShown) {
+    std::stable_sort(offered.begin() + static_cast<std::ptrdiff_t>(start), offered.end(),
+                     [](const AppInfoRef& a, const AppInfoRef& b) {
+                       return g_utf8_collate(g_app_info_get_display_name(a.get()),
+                                             g_app_info_get_display_name(b.get())) < 0;
+                     });
+  }
+}
+
+std::vector<AppInfoRef> OfferedApplications(const char* contentType) {
+  std::vector<AppInfoRef> offered;
+  AppendOffered(offered, g_app_info_get_recommended_for_type(contentType), false);
+  AppendOffered(offered, g_app_info_get_all_for_type(contentType), false);
+  AppendOffered(offered, g_app_info_get_all(), true);
+  return offered;
+}
+
+// The user's choice among the installed applications; a cancel, or nothing
+// to choose from, leaves the file without an application.
+ShellOutcome OpenWithChosenApplication(GFile* file, const char* contentType,
+                                       ApplicationChooser& chooser) {
+  const std::vector<AppInfoRef> offered = OfferedApplications(contentType);
+  if (offered.empty())
+    return ShellOutcome::NoAssociation;
+  std::vector<std::string> names;
+  for (const AppInfoRef& application : offered) {
+    const char* name = g_app_info_get_display_name(application.get());
+    names.emplace_back(name == nullptr ? "" : name);
+  }
+  g_autofree gchar* fileName = g_file_get_basename(file);
+  const std::optional<std::size_t> chosen =
+      chooser.ChooseApplication(fileName == nullptr ? std::string() : fileName, names);
+  if (!chosen || *chosen >= offered.size())
+    return ShellOutcome::NoAssociation;
+  GList files{};
+  files.data = file;
+  g_autoptr(GError) error = nullptr;
+  return g_app_info_launch(offered[*chosen].get(), &files, nullptr, &error) ? ShellOutcome::Opened
+                                                                            : ShellOutcome::Failed;
+}
+
+ShellOutcome OpenFile(std::string_view rawPath, ShellUi ui, ApplicationChooser* chooser) {
   if (rawPath.empty())
     return ShellOutcome::Failed;
   // Linux names are case-sensitive, the installation's are not.
@@ -127,6 +196,8 @@ ShellOutcome OpenFile(std::string_view rawPath, ShellUi ui) {
   if (application == nullptr) {
     if (ui == ShellUi::Allowed && AskPortalToOpen(path))
       return ShellOutcome::Opened;
+    if (ui == ShellUi::Allowed && chooser != nullptr)
+      return OpenWithChosenApplication(file, contentType, *chooser);
     return ShellOutcome::NoAssociation;
   }
   GList files{};
@@ -138,20 +209,34 @@ ShellOutcome OpenFile(std::string_view rawPath, ShellUi ui) {
 
 class GioShell final : public Shell {
  public:
+  explicit GioShell(ApplicationChooser* chooser) : chooser_(chooser) {}
+
   [[nodiscard]] ShellOutcome Open(std::string_view fileOrAddress, ShellUi ui) const override {
     // GIO takes C strings; a NUL would silently name something shorter.
     if (fileOrAddress.find('\0') != std::string_view::npos)
       return ShellOutcome::Failed;
     if (IsWebAddress(fileOrAddress))
       return OpenAddress(std::string(fileOrAddress));
-    return OpenFile(fileOrAddress, ui);
+    return OpenFile(fileOrAddress, ui, chooser_);
   }
+
+ private:
+  ApplicationChooser* chooser_;
 };
 
 }  // namespace
 
-std::unique_ptr<Shell> MakeGioShell() {
-  return std::make_unique<GioShell>();
+std::unique_ptr<Shell> MakeGioShell(ApplicationChooser* chooser) {
+  return std::make_unique<GioShell>(chooser);
+}
+
+std::vector<std::string> ApplicationsToOffer(const std::string& contentType) {
+  std::vector<std::string> ids;
+  for (const AppInfoRef& application : OfferedApplications(contentType.c_str())) {
+    const char* id = g_app_info_get_id(application.get());
+    ids.emplace_back(id == nullptr ? "" : id);
+  }
+  return ids;
 }
 
 }  // namespace orlix

@@ -1,13 +1,25 @@
 #pragma once
 
 #include <memory>
+#include <string>
+#include <vector>
 
+#include "platform/application_chooser.h"
 #include "platform/shell.h"
 
 namespace orlix {
 
 // Opens files with the default application of their content type and web
-// addresses with the default handler of their scheme, through GIO.
-[[nodiscard]] std::unique_ptr<Shell> MakeGioShell();
+// addresses with the default handler of their scheme, through GIO. Where no
+// application is associated and no desktop portal runs, the attempt that
+// allows a user interface lets `chooser` (when given, and outliving the
+// shell) offer the installed applications.
+[[nodiscard]] std::unique_ptr<Shell> MakeGioShell(ApplicationChooser* chooser = nullptr);
+
+// The desktop ids of the applications offered for a file of `contentType`,
+// in the order offered: those recommended for the type, the others that
+// take it, then every other application that shows in menus, by name. Only
+// applications that take files or addresses.
+[[nodiscard]] std::vector<std::string> ApplicationsToOffer(const std::string& contentType);
 
 }  // namespace orlix

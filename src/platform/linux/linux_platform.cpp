@@ -1,7 +1,10 @@
 #include "platform/linux/linux_platform.h"
 
+#include <cstddef>
 #include <cstdlib>
 #include <optional>
+#include <string>
+#include <vector>
 
 #include "platform/linux/dl_library_loader.h"
 #include "platform/linux/gio_shell.h"
@@ -14,6 +17,7 @@
 #include "platform/linux/linux_system_info.h"
 #include "platform/linux/linux_user_files.h"
 #include "platform/linux/pe_string_libraries.h"
+#include "platform/linux/stderr_diagnostics.h"
 
 namespace orlix {
 
@@ -23,6 +27,19 @@ std::string Variable(const char* name) {
   const char* value = std::getenv(name);
   return value == nullptr ? std::string() : std::string(value);
 }
+
+// Stands for the window system's chooser, which comes after the shell.
+class LaterApplicationChooser final : public ApplicationChooser {
+ public:
+  std::optional<std::size_t> ChooseApplication(
+      const std::string& fileName, const std::vector<std::string>& applications) override {
+    if (target == nullptr)
+      return std::nullopt;
+    return target->ChooseApplication(fileName, applications);
+  }
+
+  ApplicationChooser* target = nullptr;
+};
 
 }  // namespace
 
@@ -43,26 +60,29 @@ struct LinuxPlatform::Parts {
       : folders(options.sysroot, options.programLink),
         products(folders.ProductStoreFolder()),
         locale(MakeIcuUserLocale(options.locale)),
-        shell(MakeGioShell()),
+        shell(MakeGioShell(&chooser)),
         libraries(MakeDlLibraryLoader(folders)),
         system(MakeLinuxSystemInfo(folders, {options.redirectorHost, options.downloadHost})),
         userFiles(MakeLinuxUserFiles({options.xdgRuntimeDir, options.tmpDir, options.locale})),
         stringLibraries(MakePeStringLibraries(files, *locale)),
         settings(MakeLinuxSettingsReader(files, *userFiles)),
-        services{files,      folders, products,   *locale,          xml,      *shell,
-                 *libraries, *system, *userFiles, *stringLibraries, *settings} {}
+        diagnostics(MakeStderrDiagnostics()),
+        services{files,      folders, products,   *locale,          xml,       *shell,
+                 *libraries, *system, *userFiles, *stringLibraries, *settings, *diagnostics} {}
 
   LinuxFileSystem files;
   LinuxMachineFolders folders;
   LinuxProductStore products;
   std::unique_ptr<UserLocale> locale;
   LibxmlParser xml;
+  LaterApplicationChooser chooser;
   std::unique_ptr<Shell> shell;
   std::unique_ptr<LibraryLoader> libraries;
   std::unique_ptr<SystemInfo> system;
   std::unique_ptr<UserFiles> userFiles;
   std::unique_ptr<StringLibraries> stringLibraries;
   std::unique_ptr<SettingsFileReader> settings;
+  std::unique_ptr<Diagnostics> diagnostics;
   Services services;
 };
 
@@ -73,6 +93,10 @@ LinuxPlatform::~LinuxPlatform() = default;
 
 const Services& LinuxPlatform::services() const {
   return parts_->services;
+}
+
+void LinuxPlatform::OfferApplicationsThrough(ApplicationChooser* chooser) {
+  parts_->chooser.target = chooser;
 }
 
 }  // namespace orlix

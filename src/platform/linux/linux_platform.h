@@ -3,6 +3,7 @@
 #include <memory>
 #include <string>
 
+#include "platform/application_chooser.h"
 #include "platform/services.h"
 
 namespace orlix {
@@ -41,6 +42,11 @@ class LinuxPlatform {
   LinuxPlatform& operator=(const LinuxPlatform&) = delete;
 
   [[nodiscard]] const Services& services() const;
+
+  // From now on a file that no application is associated with lets the user
+  // choose one through `chooser`, the window system's, which is loaded after
+  // the services are made; null: it doesn't. It must outlive its last use.
+  void OfferApplicationsThrough(ApplicationChooser* chooser);
 
  private:
   struct Parts;

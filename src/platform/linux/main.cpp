@@ -11,7 +11,7 @@
 #include "startup/zindra_app.h"
 
 int main(int argc, char** argv) {
-  const orlix::LinuxPlatform platform(orlix::OptionsFromEnvironment());
+  orlix::LinuxPlatform platform(orlix::OptionsFromEnvironment());
   const orlix::Services& services = platform.services();
 
   std::vector<std::string_view> arguments;
@@ -21,6 +21,8 @@ int main(int argc, char** argv) {
   orlix::UnixInstanceMarker marker;
   // Declared after the marker, so the window system goes first at exit.
   orlix::QtHostLoader ui(orlix::GetProgramFolder(services));
+  // A file that no application is associated with offers them in a dialog.
+  platform.OfferApplicationsThrough(&ui);
   orlix::CZindraApp application(services, marker, ui);
   application.InitInstance(arguments);
   return 0;

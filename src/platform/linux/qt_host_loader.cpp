@@ -14,6 +14,16 @@ namespace {
 
 constexpr const char* kModuleName = "orlix-qt-host.so";
 
+template <typename Function>
+Function EntryPoint(void* module, const char* name) {
+  void* symbol = dlsym(module, name);
+  Function function = nullptr;
+  static_assert(sizeof(function) == sizeof(symbol));
+  if (symbol != nullptr)
+    std::memcpy(&function, &symbol, sizeof(function));
+  return function;
+}
+
 }  // namespace
 
 QtHostLoader::QtHostLoader(std::string programFolder) : programFolder_(std::move(programFolder)) {}
@@ -30,15 +40,22 @@ UiHost* QtHostLoader::Get() {
   module_ = LoadLibraryFile(programFolder_ + "/" + kModuleName);
   if (module_.handle == nullptr)
     return nullptr;
-  void* factory = dlsym(module_.handle, kQtHostFactoryName);
-  if (factory == nullptr)
+  const auto create = EntryPoint<UiHost* (*)()>(module_.handle, kQtHostFactoryName);
+  if (create == nullptr)
     return nullptr;
-  using Factory = UiHost* (*)();
-  Factory create = nullptr;
-  static_assert(sizeof(create) == sizeof(factory));
-  std::memcpy(&create, &factory, sizeof(create));
   host_.reset(create());
+  const auto chooser =
+      EntryPoint<ApplicationChooser* (*)(UiHost*)>(module_.handle, kQtHostChooserName);
+  if (host_ != nullptr && chooser != nullptr)
+    chooser_ = chooser(host_.get());
   return host_.get();
+}
+
+std::optional<std::size_t> QtHostLoader::ChooseApplication(
+    const std::string& fileName, const std::vector<std::string>& applications) {
+  if (Get() == nullptr || chooser_ == nullptr)
+    return std::nullopt;
+  return chooser_->ChooseApplication(fileName, applications);
 }
 
 }  // namespace orlix

@@ -3,16 +3,18 @@
 #include <memory>
 #include <string>
 
+#include "platform/application_chooser.h"
 #include "platform/linux/dl_library_loader.h"
 #include "platform/ui_host.h"
 
 // Loads the Qt host module from the program folder the first time a window
 // or a message box is needed, so a run that needs neither never loads Qt
 // or connects to a display. The module is never unloaded: Qt keeps
-// pointers into it until the process ends.
+// pointers into it until the process ends. Its "Open with" dialog loads it
+// the same way.
 namespace orlix {
 
-class QtHostLoader final : public UiHostSource {
+class QtHostLoader final : public UiHostSource, public ApplicationChooser {
  public:
   // `programFolder` without a trailing separator.
   explicit QtHostLoader(std::string programFolder);
@@ -22,12 +24,17 @@ class QtHostLoader final : public UiHostSource {
 
   [[nodiscard]] UiHost* Get() override;
 
+  // None when the module can't be loaded.
+  [[nodiscard]] std::optional<std::size_t> ChooseApplication(
+      const std::string& fileName, const std::vector<std::string>& applications) override;
+
  private:
   std::string programFolder_;
   bool tried_ = false;
   // Never unloaded; its descriptor is closed only with the loader.
   LibraryFile module_;
   std::unique_ptr<UiHost> host_;
+  ApplicationChooser* chooser_ = nullptr;
 };
 
 }  // namespace orlix

@@ -1,7 +1,8 @@
 // The Qt host module: the factory, the startup message box, the modal run of
 // dialog windows, the screen surface for measuring and making fonts, the
 // installed fonts and the embedded resources, and the answers to raise
-// requests while dialogs or the message box show. The QApplication is made
+// requests while dialogs or the message box show, and the "Open with"
+// dialog (qt_application_chooser.h). The QApplication is made
 // on first need, so loading the module costs no display connection; without
 // a display the run ends there, quietly. Lacks: a message loop of its own
 // (only modal runs spin one).
@@ -10,12 +11,16 @@
 #include <QGuiApplication>
 #include <QMessageBox>
 #include <QString>
+#include <QStringList>
 #include <cstddef>
 #include <cstdio>
 #include <cstdlib>
 #include <memory>
+#include <optional>
+#include <string>
 #include <vector>
 
+#include "platform/qt/qt_application_chooser.h"
 #include "platform/qt/qt_dialog_window.h"
 #include "platform/qt/qt_fonts.h"
 #include "platform/qt/qt_host.h"
@@ -89,7 +94,7 @@ class StartupMessages {
   std::vector<Held> held_;
 };
 
-class QtUiHost final : public UiHost {
+class QtUiHost final : public UiHost, public ApplicationChooser {
  public:
   void ShowMessage(const std::string& text, const std::string& caption,
                    ReadingOrder order) override {
@@ -138,6 +143,23 @@ class QtUiHost final : public UiHost {
 
   const Resources& resources() const override { return resources_; }
 
+  std::optional<std::size_t> ChooseApplication(
+      const std::string& fileName, const std::vector<std::string>& applications) override {
+    EnsureApplication();
+    QStringList names;
+    for (const std::string& name : applications)
+      names.append(QString::fromStdString(name));
+    // Over the innermost window: the launcher window whose button asked. It
+    // mirrors itself and keeps Qt's direction; the dialog takes Qt's.
+    QWidget* owner = openWindows_.empty() ? nullptr : openWindows_.back();
+    Qt::LayoutDirection direction = QGuiApplication::layoutDirection();
+    if (const auto* window = dynamic_cast<const QtDialogWindow*>(owner))
+      direction = window->LayoutRtl() ? Qt::RightToLeft : Qt::LeftToRight;
+    else if (owner != nullptr)
+      direction = owner->layoutDirection();
+    return RunApplicationChooser(owner, direction, QString::fromStdString(fileName), names);
+  }
+
  private:
   void EnsureApplication() const {
     if (QApplication::instance() != nullptr)
@@ -172,4 +194,10 @@ class QtUiHost final : public UiHost {
 extern "C" __attribute__((visibility("default"))) orlix::UiHost* orlix_create_qt_host() {
   // Ownership crosses the module boundary; the caller wraps it at once.
   return std::make_unique<orlix::QtUiHost>().release();
+}
+
+extern "C" __attribute__((visibility("default"))) orlix::ApplicationChooser* orlix_qt_host_chooser(
+    orlix::UiHost* host) {
+  // Only hosts of this module's own factory come here.
+  return static_cast<orlix::QtUiHost*>(host);
 }

@@ -9,6 +9,7 @@
 #include "platform/win32/msxml_parser.h"
 #include "platform/win32/shell_execute.h"
 #include "platform/win32/wide_text.h"
+#include "platform/win32/win32_diagnostics.h"
 #include "platform/win32/win32_file_system.h"
 #include "platform/win32/win32_library_loader.h"
 #include "platform/win32/win32_machine_folders.h"
@@ -74,8 +75,9 @@ struct Win32Platform::Parts {
         userFiles(MakeWin32UserFiles(options.tempFolder)),
         stringLibraries(MakeWin32StringLibraries(files)),
         settings(MakeWin32SettingsReader()),
-        services{files,      folders, products,   *locale,          *xml,     *shell,
-                 *libraries, *system, *userFiles, *stringLibraries, *settings} {}
+        diagnostics(MakeWin32Diagnostics()),
+        services{files,      folders, products,   *locale,          *xml,      *shell,
+                 *libraries, *system, *userFiles, *stringLibraries, *settings, *diagnostics} {}
 
   ComForThread com;
   Win32FileSystem files;
@@ -89,6 +91,7 @@ struct Win32Platform::Parts {
   std::unique_ptr<UserFiles> userFiles;
   std::unique_ptr<StringLibraries> stringLibraries;
   std::unique_ptr<SettingsFileReader> settings;
+  std::unique_ptr<Diagnostics> diagnostics;
   Services services;
 };
 
