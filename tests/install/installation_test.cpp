@@ -67,6 +67,9 @@ std::string Quoted(const std::string& path) {
 class InstallationTest : public ::testing::Test {
  protected:
   void SetUp() override {
+    // The fake machine's stand-in for the program: cmake takes a file whose
+    // time is within a second of the build's for the same and leaves it.
+    fs::remove(machine_.ProgramFolder() + "/orlix-manuals");
     const ToolResult install =
         Shell("cmake --install " + Quoted(ORLIX_INSTALL_BUILD_DIR), {"DESTDIR=" + machine_.root()});
     ASSERT_TRUE(install.ok) << install.output;
