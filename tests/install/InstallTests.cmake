@@ -6,7 +6,8 @@
 add_executable(test_install ${CMAKE_CURRENT_LIST_DIR}/installation_test.cpp
   ${CMAKE_CURRENT_LIST_DIR}/../e2e/process.cpp ${CMAKE_CURRENT_LIST_DIR}/../e2e/x_display.cpp)
 target_link_libraries(test_install PRIVATE orlix_fixtures GTest::gtest_main GTest::gmock)
-target_compile_definitions(test_install PRIVATE ORLIX_INSTALL_BUILD_DIR="${PROJECT_BINARY_DIR}")
+target_compile_definitions(test_install PRIVATE ORLIX_INSTALL_BUILD_DIR="${PROJECT_BINARY_DIR}"
+  ORLIX_INSTALL_VERSION="${PROJECT_VERSION}")
 # Everything it installs is built first.
 add_dependencies(test_install orlix-manuals orlix_qt_host orlix_desktop_files orlix_artwork)
 orlix_warnings(test_install)

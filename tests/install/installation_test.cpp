@@ -10,6 +10,7 @@
 #include <algorithm>
 #include <filesystem>
 #include <fstream>
+#include <iterator>
 #include <map>
 #include <optional>
 #include <sstream>
@@ -150,6 +151,104 @@ constexpr std::string_view kLocalizeXml = R"(<?xml version="1.0" encoding="UTF-8
   <STR6><EN>User's Guide</EN></STR6>
 </Texts>
 )";
+
+// What the installed command wrote on each stream, and its exit status.
+struct CommandRun {
+  std::string output;
+  std::string errors;
+  std::string status;
+};
+
+class CommandLineTest : public InstallationTest {
+ protected:
+  // The command on the root's PATH with `arguments`, no display and no
+  // desktop; its output goes to `output` when given.
+  CommandRun Run(const std::vector<std::string>& arguments, const std::string& output = "") {
+    const std::string outputPath = output.empty() ? Root("output") : output;
+    const std::string errorsPath = Root("errors");
+    Environment environment = {
+        "PATH=" + Root("usr/bin"),
+        "ORLIX_SYSROOT=" + machine_.root(),
+        "QT_QPA_PLATFORM=xcb",
+        "LANG=en_US.UTF-8",
+        "HOME=" + Root("home"),
+        "TMPDIR=" + Root("tmp"),
+        "DBUS_SESSION_BUS_ADDRESS=disabled:",
+        "OUT=" + outputPath,
+        "ERR=" + errorsPath,
+    };
+    for (const char* name : {"ASAN_OPTIONS", "UBSAN_OPTIONS"}) {
+      if (const std::optional<std::string> value = Inherited(name))
+        environment.push_back(std::string(name) + "=" + *value);
+    }
+    std::vector<std::string> argv = {"/bin/sh", "-c", "\"$@\" >\"$OUT\" 2>\"$ERR\"; echo $?", "sh",
+                                     "orlix-manuals"};
+    argv.insert(argv.end(), arguments.begin(), arguments.end());
+    CommandRun run;
+    run.status = RunTool(argv, environment).output;
+    run.output = output.empty() ? ReadAll(outputPath) : "";
+    run.errors = ReadAll(errorsPath);
+    return run;
+  }
+
+  static std::string ReadAll(const std::string& path) {
+    std::ifstream in(path);
+    return {std::istreambuf_iterator<char>(in), {}};
+  }
+};
+
+TEST_F(CommandLineTest, HelpAndVersionAloneAnswerOnStandardOutputWithoutADisplay) {
+  const std::string version = "orlix-manuals " ORLIX_INSTALL_VERSION "\n";
+  struct Case {
+    std::string argument;
+    bool help;
+  };
+  const Case cases[] = {{"--help", true}, {"-h", true}, {"--version", false}, {"-V", false}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.argument);
+    const CommandRun run = Run({c.argument});
+    EXPECT_EQ(run.status, "0\n");
+    EXPECT_EQ(run.errors, "");
+    if (c.help) {
+      EXPECT_TRUE(run.output.starts_with("Usage: orlix-manuals [/LA language]")) << run.output;
+      for (const char* word : {"/FR", "/DRV", "--help", "--version"})
+        EXPECT_NE(run.output.find(word), std::string::npos) << word;
+    } else {
+      EXPECT_EQ(run.output, version);
+    }
+    // Output that can't be written is no success.
+    EXPECT_EQ(Run({c.argument}, "/dev/full").status, "1\n");
+  }
+}
+
+TEST_F(CommandLineTest, AnythingElseKeepsTheSwitchGrammar) {
+  if (MarkerHeldOnThisMachine())
+    GTEST_SKIP() << "another launcher runs on this machine";
+  machine_.AddProgramFile("LOCALIZE.XML", kLocalizeXml);
+  machine_.RegisterProduct("XP-100");
+  for (const char* category : {"opeg", "useg"})
+    machine_.AddCatalogue("XP-100", category, "EN");
+  // Unknown switches and plain words before the first switch, so the
+  // launcher starts as without them, and needs the display it lacks.
+  const std::vector<std::string> cases[] = {
+      {"--HELP"},
+      {"-H"},
+      {"-v"},
+      {"--Version"},
+      {"--help", "x"},
+      {"-V", "-h"},
+      {"/LA", "EN", "--version"},
+  };
+  for (const std::vector<std::string>& arguments : cases) {
+    SCOPED_TRACE(arguments.front() + (arguments.size() > 1 ? " " + arguments[1] : ""));
+    const CommandRun run = Run(arguments);
+    EXPECT_EQ(run.status, "0\n");
+    EXPECT_EQ(run.output, "");
+    EXPECT_THAT(run.errors,
+                ::testing::MatchesRegex("orlix-manuals: cannot open a display: [^\n]*\n"))
+        << "status " << run.status;
+  }
+}
 
 // Opening a manual counts how the launcher was started; the start menu's
 // item is 10.
