@@ -115,15 +115,22 @@ TEST_F(InstallationTest, LaysOutTheProgramBelowOptAndTheDesktopFilesBelowUsr) {
   EXPECT_NE(fs::status(program).permissions() & fs::perms::others_exec, fs::perms::none);
 }
 
+// Whether this distribution's desktop-file-validate knows the key
+// SingleMainWindow of the desktop entry format 1.5.
+bool ValidatorKnowsSingleMainWindow(const std::string& folder) {
+  const std::string probe = folder + "/probe.desktop";
+  std::ofstream(probe) << "[Desktop Entry]\nType=Application\nName=Probe\nExec=true\n"
+                          "SingleMainWindow=true\n";
+  return Shell("desktop-file-validate " + Quoted(probe)).ok;
+}
+
 TEST_F(InstallationTest, DesktopFilesPassTheirValidators) {
-  // Debian 12's validator predates the key SingleMainWindow of the desktop
-  // entry format 1.5; that complaint is the one it may make.
-  const ToolResult entry = Shell("desktop-file-validate " + Quoted(EntryPath()) +
-                                 " | grep -v 'key \"SingleMainWindow\"' || true");
+  const ToolResult entry = Shell("desktop-file-validate " + Quoted(EntryPath()));
+  EXPECT_TRUE(entry.ok) << entry.output;
   EXPECT_EQ(entry.output, "");
 
   const ToolResult metainfo =
-      Shell("appstreamcli validate --no-net " +
+      Shell("appstreamcli validate --pedantic --no-net " +
             Quoted(Root("usr/share/metainfo/" + std::string(kDesktopId) + ".metainfo.xml")));
   EXPECT_TRUE(metainfo.ok) << metainfo.output;
 
@@ -137,8 +144,45 @@ TEST_F(InstallationTest, DesktopFilesPassTheirValidators) {
   EXPECT_EQ(keys.at("Icon"), kDesktopId);
   EXPECT_EQ(keys.at("Categories"), "Utility;Documentation;Qt;");
   EXPECT_EQ(keys.at("StartupNotify"), "true");
-  EXPECT_EQ(keys.at("SingleMainWindow"), "true");
+  EXPECT_EQ(keys.at("X-GNOME-SingleWindow"), "true");
+  // The newer key wherever the validator takes it.
+  if (ValidatorKnowsSingleMainWindow(machine_.root()))
+    EXPECT_EQ(keys.at("SingleMainWindow"), "true");
+  else
+    EXPECT_EQ(keys.count("SingleMainWindow"), 0u);
   EXPECT_EQ(keys.at("StartupWMClass"), kDesktopId);
+}
+
+// The name and the summary in the languages of the launcher's texts, as the
+// window's title (text 2) has them.
+TEST_F(InstallationTest, DesktopFilesNameTheLauncherInItsLanguages) {
+  const std::map<std::string, std::string> keys = DesktopEntry(EntryPath());
+  const std::string metainfo = [&] {
+    std::ifstream in(Root("usr/share/metainfo/" + std::string(kDesktopId) + ".metainfo.xml"));
+    return std::string(std::istreambuf_iterator<char>(in), {});
+  }();
+  struct Language {
+    std::string code;
+    std::string name;
+  };
+  const Language languages[] = {
+      {"fr", "Manuels ORLIX"},
+      {"de", "ORLIX-Handbücher"},
+      {"ja", "ORLIX マニュアル"},
+      {"ar", "أدلة ORLIX"},
+  };
+  for (const Language& language : languages) {
+    SCOPED_TRACE(language.code);
+    EXPECT_EQ(keys.at("Name[" + language.code + "]"), language.name);
+    EXPECT_FALSE(keys.at("Comment[" + language.code + "]").empty());
+    EXPECT_FALSE(keys.at("GenericName[" + language.code + "]").empty());
+    EXPECT_NE(
+        metainfo.find("<name xml:lang=\"" + language.code + "\">" + language.name + "</name>"),
+        std::string::npos);
+    EXPECT_NE(metainfo.find("<summary xml:lang=\"" + language.code + "\">"), std::string::npos);
+  }
+  EXPECT_NE(metainfo.find("<url type=\"homepage\">https://"), std::string::npos);
+  EXPECT_NE(metainfo.find("<screenshot type=\"default\">"), std::string::npos);
 }
 
 constexpr std::string_view kLocalizeXml = R"(<?xml version="1.0" encoding="UTF-8"?>
