@@ -6,17 +6,12 @@
 add_executable(test_install ${CMAKE_CURRENT_LIST_DIR}/installation_test.cpp
   ${CMAKE_CURRENT_LIST_DIR}/../e2e/process.cpp ${CMAKE_CURRENT_LIST_DIR}/../e2e/x_display.cpp)
 target_link_libraries(test_install PRIVATE orlix_fixtures GTest::gtest_main GTest::gmock)
-target_compile_definitions(test_install PRIVATE ORLIX_INSTALL_BUILD_DIR="${PROJECT_BINARY_DIR}")
+target_compile_definitions(test_install PRIVATE ORLIX_INSTALL_BUILD_DIR="${PROJECT_BINARY_DIR}"
+  ORLIX_INSTALL_VERSION="${PROJECT_VERSION}")
 # Everything it installs is built first.
 add_dependencies(test_install orlix-manuals orlix_qt_host orlix_desktop_files orlix_artwork)
 orlix_warnings(test_install)
 gtest_discover_tests(test_install DISCOVERY_TIMEOUT 60 PROPERTIES RUN_SERIAL TRUE TIMEOUT 300)
 
-# The package of a sanitizer build would depend on the sanitizer runtimes
-# and be of no use; only optimised builds are packaged and checked.
-if(NOT CMAKE_BUILD_TYPE STREQUAL "Debug")
-  add_test(NAME debian_package
-    COMMAND bash ${CMAKE_CURRENT_LIST_DIR}/package_test.sh ${PROJECT_BINARY_DIR}
-            ${CMAKE_CURRENT_BINARY_DIR}/package-test)
-  set_tests_properties(debian_package PROPERTIES TIMEOUT 300)
-endif()
+# The Debian package is checked in its own tree, built with Debian's flags
+# (cmake/Packaging.cmake, `./run package`).

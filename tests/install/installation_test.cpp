@@ -10,6 +10,7 @@
 #include <algorithm>
 #include <filesystem>
 #include <fstream>
+#include <iterator>
 #include <map>
 #include <optional>
 #include <sstream>
@@ -67,6 +68,9 @@ std::string Quoted(const std::string& path) {
 class InstallationTest : public ::testing::Test {
  protected:
   void SetUp() override {
+    // The fake machine's stand-in for the program: cmake takes a file whose
+    // time is within a second of the build's for the same and leaves it.
+    fs::remove(machine_.ProgramFolder() + "/orlix-manuals");
     const ToolResult install =
         Shell("cmake --install " + Quoted(ORLIX_INSTALL_BUILD_DIR), {"DESTDIR=" + machine_.root()});
     ASSERT_TRUE(install.ok) << install.output;
@@ -111,15 +115,22 @@ TEST_F(InstallationTest, LaysOutTheProgramBelowOptAndTheDesktopFilesBelowUsr) {
   EXPECT_NE(fs::status(program).permissions() & fs::perms::others_exec, fs::perms::none);
 }
 
+// Whether this distribution's desktop-file-validate knows the key
+// SingleMainWindow of the desktop entry format 1.5.
+bool ValidatorKnowsSingleMainWindow(const std::string& folder) {
+  const std::string probe = folder + "/probe.desktop";
+  std::ofstream(probe) << "[Desktop Entry]\nType=Application\nName=Probe\nExec=true\n"
+                          "SingleMainWindow=true\n";
+  return Shell("desktop-file-validate " + Quoted(probe)).ok;
+}
+
 TEST_F(InstallationTest, DesktopFilesPassTheirValidators) {
-  // Debian 12's validator predates the key SingleMainWindow of the desktop
-  // entry format 1.5; that complaint is the one it may make.
-  const ToolResult entry = Shell("desktop-file-validate " + Quoted(EntryPath()) +
-                                 " | grep -v 'key \"SingleMainWindow\"' || true");
+  const ToolResult entry = Shell("desktop-file-validate " + Quoted(EntryPath()));
+  EXPECT_TRUE(entry.ok) << entry.output;
   EXPECT_EQ(entry.output, "");
 
   const ToolResult metainfo =
-      Shell("appstreamcli validate --no-net " +
+      Shell("appstreamcli validate --pedantic --no-net " +
             Quoted(Root("usr/share/metainfo/" + std::string(kDesktopId) + ".metainfo.xml")));
   EXPECT_TRUE(metainfo.ok) << metainfo.output;
 
@@ -133,8 +144,45 @@ TEST_F(InstallationTest, DesktopFilesPassTheirValidators) {
   EXPECT_EQ(keys.at("Icon"), kDesktopId);
   EXPECT_EQ(keys.at("Categories"), "Utility;Documentation;Qt;");
   EXPECT_EQ(keys.at("StartupNotify"), "true");
-  EXPECT_EQ(keys.at("SingleMainWindow"), "true");
+  EXPECT_EQ(keys.at("X-GNOME-SingleWindow"), "true");
+  // The newer key wherever the validator takes it.
+  if (ValidatorKnowsSingleMainWindow(machine_.root()))
+    EXPECT_EQ(keys.at("SingleMainWindow"), "true");
+  else
+    EXPECT_EQ(keys.count("SingleMainWindow"), 0u);
   EXPECT_EQ(keys.at("StartupWMClass"), kDesktopId);
+}
+
+// The name and the summary in the languages of the launcher's texts, as the
+// window's title (text 2) has them.
+TEST_F(InstallationTest, DesktopFilesNameTheLauncherInItsLanguages) {
+  const std::map<std::string, std::string> keys = DesktopEntry(EntryPath());
+  const std::string metainfo = [&] {
+    std::ifstream in(Root("usr/share/metainfo/" + std::string(kDesktopId) + ".metainfo.xml"));
+    return std::string(std::istreambuf_iterator<char>(in), {});
+  }();
+  struct Language {
+    std::string code;
+    std::string name;
+  };
+  const Language languages[] = {
+      {"fr", "Manuels ORLIX"},
+      {"de", "ORLIX-Handbücher"},
+      {"ja", "ORLIX マニュアル"},
+      {"ar", "أدلة ORLIX"},
+  };
+  for (const Language& language : languages) {
+    SCOPED_TRACE(language.code);
+    EXPECT_EQ(keys.at("Name[" + language.code + "]"), language.name);
+    EXPECT_FALSE(keys.at("Comment[" + language.code + "]").empty());
+    EXPECT_FALSE(keys.at("GenericName[" + language.code + "]").empty());
+    EXPECT_NE(
+        metainfo.find("<name xml:lang=\"" + language.code + "\">" + language.name + "</name>"),
+        std::string::npos);
+    EXPECT_NE(metainfo.find("<summary xml:lang=\"" + language.code + "\">"), std::string::npos);
+  }
+  EXPECT_NE(metainfo.find("<url type=\"homepage\">https://"), std::string::npos);
+  EXPECT_NE(metainfo.find("<screenshot type=\"default\">"), std::string::npos);
 }
 
 constexpr std::string_view kLocalizeXml = R"(<?xml version="1.0" encoding="UTF-8"?>
@@ -147,6 +195,104 @@ constexpr std::string_view kLocalizeXml = R"(<?xml version="1.0" encoding="UTF-8
   <STR6><EN>User's Guide</EN></STR6>
 </Texts>
 )";
+
+// What the installed command wrote on each stream, and its exit status.
+struct CommandRun {
+  std::string output;
+  std::string errors;
+  std::string status;
+};
+
+class CommandLineTest : public InstallationTest {
+ protected:
+  // The command on the root's PATH with `arguments`, no display and no
+  // desktop; its output goes to `output` when given.
+  CommandRun Run(const std::vector<std::string>& arguments, const std::string& output = "") {
+    const std::string outputPath = output.empty() ? Root("output") : output;
+    const std::string errorsPath = Root("errors");
+    Environment environment = {
+        "PATH=" + Root("usr/bin"),
+        "ORLIX_SYSROOT=" + machine_.root(),
+        "QT_QPA_PLATFORM=xcb",
+        "LANG=en_US.UTF-8",
+        "HOME=" + Root("home"),
+        "TMPDIR=" + Root("tmp"),
+        "DBUS_SESSION_BUS_ADDRESS=disabled:",
+        "OUT=" + outputPath,
+        "ERR=" + errorsPath,
+    };
+    for (const char* name : {"ASAN_OPTIONS", "UBSAN_OPTIONS"}) {
+      if (const std::optional<std::string> value = Inherited(name))
+        environment.push_back(std::string(name) + "=" + *value);
+    }
+    std::vector<std::string> argv = {"/bin/sh", "-c", "\"$@\" >\"$OUT\" 2>\"$ERR\"; echo $?", "sh",
+                                     "orlix-manuals"};
+    argv.insert(argv.end(), arguments.begin(), arguments.end());
+    CommandRun run;
+    run.status = RunTool(argv, environment).output;
+    run.output = output.empty() ? ReadAll(outputPath) : "";
+    run.errors = ReadAll(errorsPath);
+    return run;
+  }
+
+  static std::string ReadAll(const std::string& path) {
+    std::ifstream in(path);
+    return {std::istreambuf_iterator<char>(in), {}};
+  }
+};
+
+TEST_F(CommandLineTest, HelpAndVersionAloneAnswerOnStandardOutputWithoutADisplay) {
+  const std::string version = "orlix-manuals " ORLIX_INSTALL_VERSION "\n";
+  struct Case {
+    std::string argument;
+    bool help;
+  };
+  const Case cases[] = {{"--help", true}, {"-h", true}, {"--version", false}, {"-V", false}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.argument);
+    const CommandRun run = Run({c.argument});
+    EXPECT_EQ(run.status, "0\n");
+    EXPECT_EQ(run.errors, "");
+    if (c.help) {
+      EXPECT_TRUE(run.output.starts_with("Usage: orlix-manuals [/LA language]")) << run.output;
+      for (const char* word : {"/FR", "/DRV", "--help", "--version"})
+        EXPECT_NE(run.output.find(word), std::string::npos) << word;
+    } else {
+      EXPECT_EQ(run.output, version);
+    }
+    // Output that can't be written is no success.
+    EXPECT_EQ(Run({c.argument}, "/dev/full").status, "1\n");
+  }
+}
+
+TEST_F(CommandLineTest, AnythingElseKeepsTheSwitchGrammar) {
+  if (MarkerHeldOnThisMachine())
+    GTEST_SKIP() << "another launcher runs on this machine";
+  machine_.AddProgramFile("LOCALIZE.XML", kLocalizeXml);
+  machine_.RegisterProduct("XP-100");
+  for (const char* category : {"opeg", "useg"})
+    machine_.AddCatalogue("XP-100", category, "EN");
+  // Unknown switches and plain words before the first switch, so the
+  // launcher starts as without them, and needs the display it lacks.
+  const std::vector<std::string> cases[] = {
+      {"--HELP"},
+      {"-H"},
+      {"-v"},
+      {"--Version"},
+      {"--help", "x"},
+      {"-V", "-h"},
+      {"/LA", "EN", "--version"},
+  };
+  for (const std::vector<std::string>& arguments : cases) {
+    SCOPED_TRACE(arguments.front() + (arguments.size() > 1 ? " " + arguments[1] : ""));
+    const CommandRun run = Run(arguments);
+    EXPECT_EQ(run.status, "0\n");
+    EXPECT_EQ(run.output, "");
+    EXPECT_THAT(run.errors,
+                ::testing::MatchesRegex("orlix-manuals: cannot open a display: [^\n]*\n"))
+        << "status " << run.status;
+  }
+}
 
 // Opening a manual counts how the launcher was started; the start menu's
 // item is 10.

@@ -1,7 +1,10 @@
 #!/usr/bin/env bash
-# Builds the Debian package from a build tree into a throwaway folder,
-# unpacks it into a throwaway root and checks its layout, its dependencies,
-# its maintainer scripts (run against that root) and lintian's verdict.
+# Builds the Debian package from the package's build tree (configured with
+# ORLIX_DEBIAN_BUILD_FLAGS) into a throwaway folder, unpacks it into a
+# throwaway root and checks its layout, its dependencies, its maintainer
+# scripts (run against that root), the hardening of both binaries, and the
+# verdicts of lintian and of the desktop entry's and the AppStream
+# metadata's validators.
 #   package_test.sh <build folder> <work folder>
 set -euo pipefail
 build=$1
@@ -29,7 +32,8 @@ for file in "$program/orlix-manuals" "$program/orlix-qt-host.so" \
     "usr/share/applications/$id.desktop" "usr/share/metainfo/$id.metainfo.xml" \
     "usr/share/icons/hicolor/scalable/apps/$id.svg" \
     usr/share/man/man1/orlix-manuals.1.gz \
-    usr/share/doc/orlix-manuals/copyright usr/share/doc/orlix-manuals/changelog.gz; do
+    usr/share/doc/orlix-manuals/copyright usr/share/doc/orlix-manuals/changelog.gz \
+    usr/share/lintian/overrides/orlix-manuals; do
   [ -f "$root/$file" ] && [ -s "$root/$file" ] || fail "$file is not in the package"
 done
 for size in 16 24 32 48 64 96 128 256; do
@@ -45,9 +49,22 @@ if [ -e "$root/etc" ] || [ -e "$root/var" ]; then
   fail "the package ships etc or var"
 fi
 
+# A package named in a relation field, also as an alternative.
+has() {
+  grep -Eq "(^|, | \| )$2( |,|$)" <<<"$1"
+}
 depends=$(dpkg-deb -f "$deb" Depends)
-for package in libqt6gui6 qt6-wayland libqt6svg6 qt6-translations-l10n libqt6widgets6 libxml2; do
-  grep -Eq "(^|, )$package( |,|$)" <<<"$depends" || fail "Depends lacks $package: $depends"
+recommends=$(dpkg-deb -f "$deb" Recommends)
+for package in libqt6gui6 libqt6widgets6 libxml2; do
+  has "$depends" "$package" || fail "Depends lacks $package: $depends"
+done
+# Run-time plugins the launcher does without, and Qt's translations, which
+# it never loads.
+for package in qt6-wayland libqt6svg6 qt6-svg-plugins qt6-translations-l10n; do
+  ! has "$depends" "$package" || fail "Depends holds $package: $depends"
+done
+for package in qt6-wayland libqt6svg6 pdf-viewer; do
+  has "$recommends" "$package" || fail "Recommends lacks $package: $recommends"
 done
 [ "$(dpkg-deb -f "$deb" Package)" = orlix-manuals ] || fail "package name"
 
@@ -88,10 +105,34 @@ rm -rf "$store/XP-200" "$logs/MODELLOG.TXT"
 sh "$work/postrm" purge
 [ -z "$(find "$target" -mindepth 3)" ] || fail "purge left folders behind"
 
-# An /opt package carries dir-or-file-in-opt by nature; no other error.
-lintian --tag-display-limit 0 "$deb" >"$work/lintian.log" 2>&1 || true
-if grep '^E: ' "$work/lintian.log" | grep -v ' dir-or-file-in-opt '; then
-  fail "lintian errors"
+# Both binaries as Debian hardens them. The module calls memcpy, memmove
+# and memset only with sizes known at run time, which leaves _FORTIFY_SOURCE
+# nothing to check there and hardening-check nothing to find; that its code
+# was compiled with it, the compile commands tell.
+hardening-check "$root/$program/orlix-manuals" >"$work/hardening.log" 2>&1 ||
+  { cat "$work/hardening.log" >&2; fail "hardening-check on the program"; }
+hardening-check --nofortify "$root/$program/orlix-qt-host.so" >"$work/hardening.log" 2>&1 ||
+  { cat "$work/hardening.log" >&2; fail "hardening-check on the Qt module"; }
+commands=$build/compile_commands.json
+[ -f "$commands" ] || fail "no compile commands in $build"
+if grep '"command":' "$commands" | grep -v -- '-D_FORTIFY_SOURCE=[23] '; then
+  fail "compiled without _FORTIFY_SOURCE"
 fi
-grep -q '^E: .* dir-or-file-in-opt ' "$work/lintian.log" || { cat "$work/lintian.log" >&2; fail "lintian did not run"; }
+
+# An /opt package carries dir-or-file-in-opt by nature, overridden with its
+# reason; nothing else may show. Shown overrides count for lintian's status.
+lintian --pedantic -I -E --show-overrides --tag-display-limit 0 "$deb" \
+  >"$work/lintian.log" 2>"$work/lintian.err" || true
+if grep -Ev '^(N: |O: orlix-manuals: dir-or-file-in-opt )' "$work/lintian.log"; then
+  fail "lintian tags"
+fi
+grep -q '^O: orlix-manuals: dir-or-file-in-opt ' "$work/lintian.log" ||
+  { cat "$work/lintian.log" "$work/lintian.err" >&2; fail "lintian did not run"; }
+
+# The installed desktop files, each by this distribution's validator.
+entry=$root/usr/share/applications/$id.desktop
+desktop-file-validate "$entry" >"$work/desktop.log" 2>&1 && [ ! -s "$work/desktop.log" ] ||
+  { cat "$work/desktop.log" >&2; fail "desktop-file-validate"; }
+appstreamcli validate --pedantic --no-net "$root/usr/share/metainfo/$id.metainfo.xml" \
+  >"$work/appstream.log" 2>&1 || { cat "$work/appstream.log" >&2; fail "appstreamcli validate"; }
 echo "package checked: $(basename "$deb")"

@@ -1,6 +1,8 @@
 // orlix-manuals: the launcher's entry point. The startup runs on the Linux
 // services; the Qt host is loaded only when a window or a message box is
 // needed.
+#include <cstdio>
+#include <optional>
 #include <string_view>
 #include <vector>
 
@@ -10,7 +12,44 @@
 #include "platform/linux/unix_instance_marker.h"
 #include "startup/zindra_app.h"
 
+namespace {
+
+constexpr std::string_view kUsage =
+    "Usage: orlix-manuals [/LA language] [/FR source] [/DRV product]\n"
+    "       orlix-manuals --help | --version\n"
+    "Opens the manuals of the installed ORLIX products.\n"
+    "\n"
+    "  /LA language   the language of the window and the manuals, a code such as EN\n"
+    "  /FR source     how the launcher was started, such as DESKTOP or STARTMENU\n"
+    "  /DRV product   the key name of the product to show first\n"
+    "  -h, --help     show this help and end\n"
+    "  -V, --version  show the version and end\n"
+    "\n"
+    "A switch may also begin with \"-\"; its name is matched ignoring letter case.\n";
+
+// The usual words of a command, taken only when one of them is the whole
+// command line: anything else, "--HELP" or "--help x" too, keeps the
+// launcher's own switch grammar, in which these are unknown switches.
+std::optional<std::string_view> InformationAsked(int argc, char** argv) {
+  if (argc != 2)
+    return std::nullopt;
+  const std::string_view word = argv[1];
+  if (word == "--help" || word == "-h")
+    return kUsage;
+  if (word == "--version" || word == "-V")
+    return "orlix-manuals " ORLIX_VERSION_TEXT "\n";
+  return std::nullopt;
+}
+
+}  // namespace
+
 int main(int argc, char** argv) {
+  if (const std::optional<std::string_view> text = InformationAsked(argc, argv)) {
+    const bool written = std::fwrite(text->data(), 1, text->size(), stdout) == text->size();
+    // A full disk or a closed pipe must not pass for the text.
+    return written && std::fflush(stdout) == 0 ? 0 : 1;
+  }
+
   orlix::LinuxPlatform platform(orlix::OptionsFromEnvironment());
   const orlix::Services& services = platform.services();
 
