@@ -53,6 +53,11 @@ class PaintedObject : public QAccessibleInterface {
   [[nodiscard]] QAccessibleInterface* Dialog() const {
     return items_.isNull() ? nullptr : QAccessible::queryAccessibleInterface(&items_->dialog());
   }
+  [[nodiscard]] static QAccessible::State Invalid() {
+    QAccessible::State state;
+    state.invalid = true;
+    return state;
+  }
   [[nodiscard]] QAccessible::State Shown() const {
     QAccessible::State state;
     state.invisible = items_.isNull() || !items_->dialog().isVisible();
@@ -91,11 +96,8 @@ class PaintedItem final : public PaintedObject, public QAccessibleActionInterfac
   }
   [[nodiscard]] QAccessible::Role role() const override { return QAccessible::ListItem; }
   [[nodiscard]] QAccessible::State state() const override {
-    if (Item() == nullptr) {
-      QAccessible::State state;
-      state.invalid = true;
-      return state;
-    }
+    if (Item() == nullptr)
+      return Invalid();
     QAccessible::State state = Shown();
     state.focusable = true;
     state.selectable = true;
@@ -166,11 +168,8 @@ class PaintedList final : public PaintedObject {
   }
   [[nodiscard]] QAccessible::Role role() const override { return QAccessible::List; }
   [[nodiscard]] QAccessible::State state() const override {
-    if (!isValid()) {
-      QAccessible::State state;
-      state.invalid = true;
-      return state;
-    }
+    if (!isValid())
+      return Invalid();
     return Shown();
   }
 
@@ -193,11 +192,8 @@ class PaintedHeading final : public PaintedObject {
   [[nodiscard]] QRect rect() const override { return isValid() ? items()->HeadingRect() : QRect(); }
   [[nodiscard]] QAccessible::Role role() const override { return QAccessible::StaticText; }
   [[nodiscard]] QAccessible::State state() const override {
-    if (!isValid()) {
-      QAccessible::State state;
-      state.invalid = true;
-      return state;
-    }
+    if (!isValid())
+      return Invalid();
     QAccessible::State state = Shown();
     state.readOnly = true;
     return state;
