@@ -8,4 +8,6 @@ find_package(ICU REQUIRED COMPONENTS uc)
 find_package(Qt6 REQUIRED COMPONENTS Core Gui Widgets Svg)
 if(ORLIX_BUILD_TESTS)
   find_package(GTest REQUIRED)
+  # The end-to-end tests read the window as a screen reader does.
+  pkg_check_modules(ATSPI REQUIRED IMPORTED_TARGET atspi-2)
 endif()

@@ -150,6 +150,10 @@ class DialogWindow : public HostWindow {
   // that has the focus (-1 for none). Replaces what was published before.
   virtual void SetAccessibleItems(std::vector<AccessibleItem> /*items*/, std::int32_t /*focused*/) {
   }
+
+  // The heading the window paints itself, which assistive technologies
+  // should see as a label of the window; an empty text shows none.
+  virtual void SetAccessibleHeading(std::string_view /*text*/, Rect /*rect*/) {}
 };
 
 }  // namespace orlix

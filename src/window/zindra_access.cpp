@@ -1,6 +1,6 @@
-// The launcher window as assistive technologies see it: the category
-// buttons it paints itself, published to the host as buttons of the window
-// with the texts painted for them, and the highlight as their focus.
+// The launcher window as assistive technologies see it: the title and the
+// category buttons it paints itself, published to the host with the texts
+// painted for them, and the highlight as the buttons' focus.
 #include <string>
 #include <vector>
 
@@ -42,6 +42,11 @@ void CZindraDlg::PublishAccessibleItems() {
       focused = static_cast<std::int32_t>(i);
   }
   window_->SetAccessibleItems(accessibleItems_, focused);
+}
+
+void CZindraDlg::PublishAccessibleHeading() {
+  if (window_ != nullptr)
+    window_->SetAccessibleHeading(application_.Text(kTitleText), kTitleRect);
 }
 
 void CZindraDlg::OnAccessiblePress(std::int32_t item) {

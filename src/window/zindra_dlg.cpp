@@ -128,6 +128,7 @@ bool CZindraDlg::OnInitDialog(DialogWindow& window) {
   }
   staticBrush = Rgb{255, 255, 255};
   CreateControls();
+  PublishAccessibleHeading();
   BuildAccessibleItems();
   PublishAccessibleItems();
   return true;

@@ -39,6 +39,10 @@ inline constexpr std::uint16_t kLauncherTemplate = 102;
 inline constexpr std::uint16_t kApplicationIcon = 128;
 inline constexpr std::uint16_t kVersionMenuString = 101;
 
+// The title the window paints above its controls, and where.
+inline constexpr int kTitleText = 3;
+inline constexpr Rect kTitleRect{30, 25, 560, 60};
+
 // The text number of the note the panel shows under a category's
 // description, 0 for none: a manual named as a PDF, or any online category.
 [[nodiscard]] constexpr int ShownNoteText(const ManualCategory& category, std::uint8_t pdfNamed) {
@@ -139,6 +143,7 @@ class CZindraDlg : public WindowClient, public OpeningContext {
   // whenever the catalogue is read, and the highlight as their focus.
   void BuildAccessibleItems();
   void PublishAccessibleItems();
+  void PublishAccessibleHeading();
 
   const ApplicationState& application_;
   UiHost* ui_ = nullptr;

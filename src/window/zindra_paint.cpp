@@ -14,7 +14,6 @@ namespace {
 constexpr Rgb kWhite{255, 255, 255};
 constexpr Rgb kBlack{0, 0, 0};
 
-constexpr Rect kTitleRect{30, 25, 560, 60};
 constexpr Rect kDescriptionRect{365, 135, 679, 469};
 constexpr Rect kNoteRect{365, 300, 679, 469};
 constexpr Point kPanelAt{355, 125};
@@ -24,7 +23,6 @@ constexpr std::int32_t kCaptionIndent = 45;
 constexpr std::int32_t kDescriptionHeight = 23;
 constexpr std::int32_t kNoteHeight = 16;
 
-constexpr int kTitleText = 3;
 constexpr int kNoteText = 13;
 
 // A single line, centred vertically, in the largest font that fits.

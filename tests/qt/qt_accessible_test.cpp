@@ -1,6 +1,7 @@
 // What assistive technologies see of the Qt host's windows: the painted
-// buttons a client publishes, before the real controls, with their texts,
-// places, focus and press action, and the events that tell of changes.
+// heading and the list of painted buttons a client publishes, before the
+// real controls, with their texts, places, focus, selection and press
+// action, and the events that tell of changes.
 #include <gtest/gtest.h>
 
 #include <QAccessible>
@@ -20,6 +21,7 @@ namespace orlix::qt_test {
 namespace {
 
 constexpr Size kClient{720, 530};
+constexpr Rect kHeading{30, 25, 560, 60};
 
 class NullDrawer : public ControlDrawer {
  public:
@@ -63,11 +65,37 @@ struct LauncherLike {
     button.ownerDrawn = true;
     button.tabStop = true;
     productButton = window.CreateControl(button, &drawer);
+    window.SetAccessibleHeading("Manuals", kHeading);
     window.SetAccessibleItems(ThreeButtons(), focused);
   }
 };
 
-TEST(QtAccessible, ChildrenArePublishedButtonsThenControlsPlacedAsShown) {
+// The published list: the dialog's second child.
+QAccessibleInterface* ListOf(QWidget& widget) {
+  QAccessibleInterface* dialog = QAccessible::queryAccessibleInterface(&widget);
+  QAccessibleInterface* list = dialog != nullptr ? dialog->child(1) : nullptr;
+  return list != nullptr && list->role() == QAccessible::List ? list : nullptr;
+}
+
+// Every object below `root` that says it has the focus.
+void CollectFocused(QAccessibleInterface* root, std::vector<std::string>& focused) {
+  for (int i = 0; i < root->childCount(); ++i) {
+    QAccessibleInterface* child = root->child(i);
+    if (child == nullptr)
+      continue;
+    if (child->state().focused)
+      focused.push_back(child->text(QAccessible::Name).toStdString());
+    CollectFocused(child, focused);
+  }
+}
+
+std::vector<std::string> FocusedNames(QWidget& widget) {
+  std::vector<std::string> focused;
+  CollectFocused(QAccessible::queryAccessibleInterface(&widget), focused);
+  return focused;
+}
+
+TEST(QtAccessible, ChildrenAreTheHeadingAndTheListOfButtonsThenControlsPlacedAsShown) {
   for (const bool rightToLeft : {false, true}) {
     SCOPED_TRACE(rightToLeft ? "right to left" : "left to right");
     PressClient client;
@@ -77,80 +105,114 @@ TEST(QtAccessible, ChildrenArePublishedButtonsThenControlsPlacedAsShown) {
       QAccessibleInterface* dialog = QAccessible::queryAccessibleInterface(&widget);
       ASSERT_NE(dialog, nullptr);
       EXPECT_EQ(dialog->role(), QAccessible::Dialog);
-      ASSERT_EQ(dialog->childCount(), 5);
+      ASSERT_EQ(dialog->childCount(), 4);
+      const auto shown = [&](const Rect& rect) {
+        const int left = rightToLeft ? widget.width() - rect.right : rect.left;
+        return QRect(widget.mapToGlobal(QPoint(left, rect.top)),
+                     QSize(rect.width(), rect.height()));
+      };
+
+      QAccessibleInterface* heading = dialog->child(0);
+      ASSERT_NE(heading, nullptr);
+      EXPECT_EQ(heading->role(), QAccessible::StaticText);
+      EXPECT_EQ(heading->text(QAccessible::Name), QStringLiteral("Manuals"));
+      EXPECT_EQ(heading->rect(), shown(kHeading));
+      EXPECT_EQ(heading->parent(), dialog);
+      EXPECT_EQ(dialog->indexOfChild(heading), 0);
+
+      QAccessibleInterface* list = ListOf(widget);
+      ASSERT_NE(list, nullptr);
+      EXPECT_EQ(list->parent(), dialog);
+      EXPECT_EQ(dialog->indexOfChild(list), 1);
+      ASSERT_EQ(list->childCount(), 3);
+      EXPECT_EQ(list->rect(), shown(Rect{30, 125, 356, 294}));
       const std::vector<AccessibleItem> items = ThreeButtons();
       for (int i = 0; i < 3; ++i) {
         SCOPED_TRACE(i);
-        QAccessibleInterface* button = dialog->child(i);
+        QAccessibleInterface* button = list->child(i);
         ASSERT_NE(button, nullptr);
         const AccessibleItem& item = items[static_cast<std::size_t>(i)];
-        EXPECT_EQ(button->role(), QAccessible::Button);
+        EXPECT_EQ(button->role(), QAccessible::ListItem);
         EXPECT_EQ(button->text(QAccessible::Name).toStdString(), item.name);
         EXPECT_EQ(button->text(QAccessible::Description).toStdString(), item.description);
-        const int left = rightToLeft ? widget.width() - item.rect.right : item.rect.left;
-        EXPECT_EQ(button->rect(), QRect(widget.mapToGlobal(QPoint(left, item.rect.top)),
-                                        QSize(item.rect.width(), item.rect.height())));
+        EXPECT_EQ(button->rect(), shown(item.rect));
         EXPECT_TRUE(button->state().focusable);
+        EXPECT_TRUE(button->state().selectable);
         EXPECT_EQ(button->state().focused, i == 1);
-        EXPECT_EQ(button->parent(), dialog);
-        EXPECT_EQ(dialog->indexOfChild(button), i);
-        EXPECT_EQ(dialog->childAt(button->rect().center().x(), button->rect().center().y()),
-                  button);
+        EXPECT_EQ(button->state().selected, i == 1);
+        EXPECT_EQ(button->parent(), list);
+        EXPECT_EQ(list->indexOfChild(button), i);
+        const QPoint centre = button->rect().center();
+        EXPECT_EQ(list->childAt(centre.x(), centre.y()), button);
+        EXPECT_EQ(dialog->childAt(centre.x(), centre.y()), list);
       }
-      EXPECT_EQ(dialog->focusChild(), dialog->child(1));
+      EXPECT_EQ(dialog->focusChild(), list);
+      EXPECT_EQ(list->focusChild(), list->child(1));
 
-      QAccessibleInterface* box = dialog->child(3);
+      QAccessibleInterface* box = dialog->child(2);
       ASSERT_NE(box, nullptr);
       EXPECT_EQ(box->role(), QAccessible::StaticText);
-      EXPECT_EQ(box->text(QAccessible::Name), QStringLiteral(" XP-100"));
-      EXPECT_EQ(dialog->indexOfChild(box), 3);
-      QAccessibleInterface* product = dialog->child(4);
+      EXPECT_EQ(dialog->indexOfChild(box), 2);
+      QAccessibleInterface* product = dialog->child(3);
       ASSERT_NE(product, nullptr);
       EXPECT_EQ(product->role(), QAccessible::Button);
       EXPECT_EQ(product->text(QAccessible::Name), QStringLiteral("Other product"));
-      EXPECT_EQ(dialog->child(5), nullptr);
+      EXPECT_EQ(dialog->child(4), nullptr);
     });
   }
 }
 
-TEST(QtAccessible, ControlNamesFollowTheirText) {
+TEST(QtAccessible, ControlNamesFollowTheirTextWithoutItsSurroundingBlanks) {
   PressClient client;
   LauncherLike launcher;
   client.onInit = [&](DialogWindow& window) { launcher.Make(window, false, 0); };
   RunShown(client, kClient, [&](DialogWindow&, QWidget& widget) {
-    launcher.nameBox->SetText(" XP-200");
     QAccessibleInterface* dialog = QAccessible::queryAccessibleInterface(&widget);
     ASSERT_NE(dialog, nullptr);
-    ASSERT_EQ(dialog->childCount(), 5);
-    EXPECT_EQ(dialog->child(3)->text(QAccessible::Name), QStringLiteral(" XP-200"));
+    ASSERT_EQ(dialog->childCount(), 4);
+    EXPECT_EQ(dialog->child(2)->text(QAccessible::Name), QStringLiteral("XP-100"));
+    launcher.nameBox->SetText(" XP-200 ");
+    EXPECT_EQ(dialog->child(2)->text(QAccessible::Name), QStringLiteral("XP-200"));
+    // The box still paints its blank.
+    EXPECT_EQ(launcher.nameBox->Text(), " XP-200 ");
   });
 }
 
-// Qt tells assistive technologies of changes only through a platform
-// bridge, which the offscreen platform lacks; what they would ask then is
-// what this checks.
-TEST(QtAccessible, FocusFollowsWhatTheClientPublishes) {
+TEST(QtAccessible, FocusFollowsWhatTheClientPublishesAndIsTheOnlyFocus) {
   PressClient client;
   LauncherLike launcher;
   client.onInit = [&](DialogWindow& window) { launcher.Make(window, false, 0); };
   RunShown(client, kClient, [&](DialogWindow& window, QWidget& widget) {
     QAccessibleInterface* dialog = QAccessible::queryAccessibleInterface(&widget);
     ASSERT_NE(dialog, nullptr);
+    ASSERT_TRUE(widget.isActiveWindow());
+    // Qt's keyboard focus stays on the product button throughout.
+    ASSERT_NE(QApplication::focusWidget(), nullptr);
     struct Step {
       std::int32_t published;
-      int focusedChild;
+      std::vector<std::string> focused;
     };
     // Out of range publishes no focus; the real controls' focus shows then.
-    const Step steps[] = {{2, 2}, {1, 1}, {7, -1}, {0, 0}};
+    const Step steps[] = {
+        {2, {"Online"}},
+        {1, {"Network"}},
+        {7, {"Other product"}},
+        {0, {"Operation"}},
+    };
     for (const Step& step : steps) {
       SCOPED_TRACE(step.published);
       window.SetAccessibleItems(ThreeButtons(), step.published);
+      EXPECT_EQ(FocusedNames(widget), step.focused);
+      QAccessibleInterface* list = ListOf(widget);
+      ASSERT_NE(list, nullptr);
+      if (step.published < 3) {
+        EXPECT_EQ(dialog->focusChild(), list);
+        EXPECT_EQ(list->focusChild(), list->child(step.published));
+      } else {
+        EXPECT_EQ(dialog->focusChild(), dialog->child(3));
+      }
       for (int i = 0; i < 3; ++i)
-        EXPECT_EQ(dialog->child(i)->state().focused, i == step.focusedChild) << i;
-      if (step.focusedChild >= 0)
-        EXPECT_EQ(dialog->focusChild(), dialog->child(step.focusedChild));
-      else
-        EXPECT_EQ(dialog->focusChild(), dialog->child(4));
+        EXPECT_EQ(list->child(i)->state().selected, i == step.published) << i;
     }
   });
 }
@@ -162,15 +224,19 @@ TEST(QtAccessible, PressesReachTheClientOnceTheEventLoopRuns) {
   RunShown(client, kClient, [&](DialogWindow&, QWidget& widget) {
     QAccessibleInterface* dialog = QAccessible::queryAccessibleInterface(&widget);
     ASSERT_NE(dialog, nullptr);
-    QAccessibleActionInterface* item = dialog->child(2)->actionInterface();
+    QAccessibleInterface* list = ListOf(widget);
+    ASSERT_NE(list, nullptr);
+    QAccessibleActionInterface* item = list->child(2)->actionInterface();
     ASSERT_NE(item, nullptr);
     EXPECT_EQ(item->actionNames(), QStringList{QAccessibleActionInterface::pressAction()});
+    EXPECT_EQ(item->keyBindingsForAction(QAccessibleActionInterface::pressAction()),
+              QStringList{QStringLiteral("Return")});
     item->doAction(QAccessibleActionInterface::pressAction());
     EXPECT_TRUE(client.pressed.empty());
     QCoreApplication::processEvents();
     EXPECT_EQ(client.pressed, std::vector<std::int32_t>{2});
 
-    QAccessibleActionInterface* product = dialog->child(4)->actionInterface();
+    QAccessibleActionInterface* product = dialog->child(3)->actionInterface();
     ASSERT_NE(product, nullptr);
     product->doAction(QAccessibleActionInterface::pressAction());
     // Qt's button shows itself pressed for a moment before it clicks.
@@ -189,11 +255,17 @@ TEST(QtAccessible, ItemsOfAnEarlierListAreNoLongerValid) {
   RunShown(client, kClient, [&](DialogWindow& window, QWidget& widget) {
     QAccessibleInterface* dialog = QAccessible::queryAccessibleInterface(&widget);
     ASSERT_NE(dialog, nullptr);
-    const QAccessible::Id old = QAccessible::uniqueId(dialog->child(2));
+    ASSERT_NE(ListOf(widget), nullptr);
+    const QAccessible::Id old = QAccessible::uniqueId(ListOf(widget)->child(2));
     window.SetAccessibleItems({ThreeButtons()[0]}, 0);
     EXPECT_EQ(QAccessible::accessibleInterface(old), nullptr);
+    ASSERT_NE(ListOf(widget), nullptr);
+    EXPECT_EQ(ListOf(widget)->childCount(), 1);
+    EXPECT_EQ(ListOf(widget)->child(0)->text(QAccessible::Name), QStringLiteral("Operation"));
+    // No item, no list: the heading and the controls remain.
+    window.SetAccessibleItems({}, -1);
     EXPECT_EQ(dialog->childCount(), 3);
-    EXPECT_EQ(dialog->child(0)->text(QAccessible::Name), QStringLiteral("Operation"));
+    EXPECT_EQ(dialog->child(1)->role(), QAccessible::StaticText);
   });
 }
 

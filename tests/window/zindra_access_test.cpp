@@ -1,6 +1,6 @@
-// What assistive technologies see of the launcher window: its category
-// buttons in table order with the texts painted for them, the highlight as
-// their focus, and a press doing what a click does.
+// What assistive technologies see of the launcher window: its title, and
+// its category buttons in table order with the texts painted for them, the
+// highlight as their focus, and a press doing what a click does.
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
@@ -46,12 +46,16 @@ TEST_F(WindowAccessTest, PublishesAvailableCategoriesInTableOrderWithTheirPainte
       EXPECT_EQ(window.accessibleItems[i].rect, expected[i].rect);
     }
     EXPECT_EQ(window.accessibleFocus, 0);
+    // The painted title heads them.
+    EXPECT_EQ(window.accessibleHeading, "text 3");
+    EXPECT_EQ(window.accessibleHeadingRect, (Rect{30, 25, 560, 60}));
   });
 }
 
 TEST_F(WindowAccessTest, NoCategoryPublishesAnEmptyListWithoutFocus) {
   machine.RegisterProduct(kProduct);
   Show([&](RecordingWindow& window) {
+    EXPECT_EQ(window.accessibleHeading, "text 3");
     EXPECT_GE(window.accessiblePublications, 1);
     EXPECT_TRUE(window.accessibleItems.empty());
     EXPECT_EQ(window.accessibleFocus, -1);

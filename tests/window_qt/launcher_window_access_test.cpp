@@ -1,6 +1,6 @@
 // The launcher window as assistive technologies see it on the real Qt host:
-// one accessible button per available category in table order, and the
-// focus moving with the arrow keys.
+// its title as a label, a list of one item per available category in table
+// order, and the focus moving with the arrow keys.
 #include <gtest/gtest.h>
 
 #include <QAccessible>
@@ -28,17 +28,21 @@ class LauncherAccessTest : public LauncherWindowTest {
     LauncherWindowTest::Show("XP-100", body);
   }
 
-  // The accessible buttons the window paints itself: those without a
-  // widget of their own.
+  // The items of the list of category buttons the window paints itself.
   static std::vector<QAccessibleInterface*> PaintedButtons(QWidget& shown) {
     std::vector<QAccessibleInterface*> buttons;
     QAccessibleInterface* dialog = QAccessible::queryAccessibleInterface(&shown);
     if (dialog == nullptr)
       return buttons;
     for (int i = 0; i < dialog->childCount(); ++i) {
-      QAccessibleInterface* child = dialog->child(i);
-      if (child != nullptr && child->object() == nullptr && child->role() == QAccessible::Button)
-        buttons.push_back(child);
+      QAccessibleInterface* list = dialog->child(i);
+      if (list == nullptr || list->role() != QAccessible::List)
+        continue;
+      for (int j = 0; j < list->childCount(); ++j) {
+        QAccessibleInterface* item = list->child(j);
+        if (item != nullptr && item->role() == QAccessible::ListItem)
+          buttons.push_back(item);
+      }
     }
     return buttons;
   }
@@ -103,23 +107,28 @@ TEST_F(LauncherAccessTest, FocusedButtonFollowsUpAndDown) {
       QAccessibleInterface* dialog = QAccessible::queryAccessibleInterface(&shown);
       ASSERT_NE(dialog, nullptr);
       ASSERT_EQ(buttons.size(), 3U);
-      EXPECT_EQ(dialog->focusChild(), buttons[static_cast<std::size_t>(step.focused)]);
+      ASSERT_NE(dialog->focusChild(), nullptr);
+      EXPECT_EQ(dialog->focusChild()->focusChild(),
+                buttons[static_cast<std::size_t>(step.focused)]);
     }
   });
 }
 
-TEST_F(LauncherAccessTest, NameBoxAndProductButtonCarryTheirTexts) {
+TEST_F(LauncherAccessTest, TitleNameBoxAndProductButtonCarryTheirTexts) {
   Show({"opeg"}, [&](QWidget& shown) {
     QAccessibleInterface* dialog = QAccessible::queryAccessibleInterface(&shown);
     ASSERT_NE(dialog, nullptr);
-    std::vector<std::pair<QAccessible::Role, std::string>> controls;
+    std::vector<std::pair<QAccessible::Role, std::string>> children;
     for (int i = 0; i < dialog->childCount(); ++i) {
       QAccessibleInterface* child = dialog->child(i);
-      if (child != nullptr && child->object() != nullptr)
-        controls.emplace_back(child->role(), child->text(QAccessible::Name).toStdString());
+      if (child != nullptr)
+        children.emplace_back(child->role(), child->text(QAccessible::Name).toStdString());
     }
-    EXPECT_EQ(controls, (std::vector<std::pair<QAccessible::Role, std::string>>{
-                            {QAccessible::StaticText, " XP-100"},
+    // The name box paints its name after a blank, and says it without.
+    EXPECT_EQ(children, (std::vector<std::pair<QAccessible::Role, std::string>>{
+                            {QAccessible::StaticText, "Text 3"},
+                            {QAccessible::List, ""},
+                            {QAccessible::StaticText, "XP-100"},
                             {QAccessible::Button, "Text 4"},
                         }));
   });

@@ -178,6 +178,7 @@ QtButtonControl::QtButtonControl(QWidget& parentWidget, QtControlParent& parent,
   const std::int32_t id = spec.id;
   connect(this, &QAbstractButton::clicked, this, [this, id] { owner().ControlCommand(id); });
   Start(spec);
+  RenewAccessibleObject(*this);
 }
 
 void QtButtonControl::paintEvent(QPaintEvent* /*event*/) {

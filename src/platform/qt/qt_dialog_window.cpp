@@ -309,6 +309,10 @@ void QtDialogWindow::SetAccessibleItems(std::vector<AccessibleItem> items, std::
   accessibleItems_.Set(std::move(items), focused);
 }
 
+void QtDialogWindow::SetAccessibleHeading(std::string_view text, Rect rect) {
+  accessibleItems_.SetHeading(text, rect);
+}
+
 std::optional<ControlColours> QtDialogWindow::StaticColours() {
   return client_.OnCtlColor(ControlKind::Static);
 }
@@ -327,6 +331,11 @@ bool QtDialogWindow::event(QEvent* event) {
     case QEvent::Resize:
     case QEvent::WindowStateChange:
     case QEvent::WindowActivate:
+      // Before Qt gives a control the focus, which the published item
+      // holds for assistive technologies.
+      accessibleItems_.Activated();
+      QueueFrameCheck();
+      break;
     case QEvent::PlatformSurface:
       QueueFrameCheck();
       break;

@@ -72,6 +72,7 @@ class QtDialogWindow final : public QDialog, public DialogWindow, public QtContr
   [[nodiscard]] HostListBox* ListBox(std::int32_t id) override;
   [[nodiscard]] PictureData Snapshot() override;
   void SetAccessibleItems(std::vector<AccessibleItem> items, std::int32_t focused) override;
+  void SetAccessibleHeading(std::string_view text, Rect rect) override;
 
   // What the client published for assistive technologies.
   [[nodiscard]] QtAccessibleItems& AccessibleItems() { return accessibleItems_; }
