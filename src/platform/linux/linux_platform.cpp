@@ -41,7 +41,7 @@ struct LinuxPlatform::Parts {
       : folders(options.sysroot, options.programLink),
         products(folders.ProductStoreFolder()),
         locale(MakeIcuUserLocale(options.locale)),
-        shell(MakeGioShell()),
+        shell(MakeGioShell(options.launchTokens)),
         libraries(MakeDlLibraryLoader(folders)),
         system(MakeLinuxSystemInfo(folders, {options.redirectorHost, options.downloadHost})),
         userFiles(MakeLinuxUserFiles({options.xdgRuntimeDir, options.tmpDir, options.locale})),

@@ -3,6 +3,7 @@
 #include <memory>
 #include <string>
 
+#include "platform/launch_token.h"
 #include "platform/services.h"
 
 namespace orlix {
@@ -26,6 +27,9 @@ struct LinuxPlatformOptions {
   // Empty: the build's defaults.
   std::string redirectorHost;
   std::string downloadHost;
+  // Startup tokens for the programs the shell starts; must outlive the
+  // platform. None: the token the launcher was started with, once.
+  LaunchTokenSource* launchTokens = nullptr;
 };
 
 // Reads ORLIX_SYSROOT, the locale variables, the temporary folders and the

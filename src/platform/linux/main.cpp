@@ -11,7 +11,11 @@
 #include "startup/zindra_app.h"
 
 int main(int argc, char** argv) {
-  const orlix::LinuxPlatform platform(orlix::OptionsFromEnvironment());
+  // Outlives the platform, whose shell asks it for launch tokens.
+  orlix::HostLaunchTokens launchTokens;
+  orlix::LinuxPlatformOptions options = orlix::OptionsFromEnvironment();
+  options.launchTokens = &launchTokens;
+  const orlix::LinuxPlatform platform(options);
   const orlix::Services& services = platform.services();
 
   std::vector<std::string_view> arguments;
@@ -21,6 +25,7 @@ int main(int argc, char** argv) {
   orlix::UnixInstanceMarker marker;
   // Declared after the marker, so the window system goes first at exit.
   orlix::QtHostLoader ui(orlix::GetProgramFolder(services));
+  launchTokens.From(ui);
   orlix::CZindraApp application(services, marker, ui);
   application.InitInstance(arguments);
   return 0;

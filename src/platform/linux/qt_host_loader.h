@@ -1,8 +1,10 @@
 #pragma once
 
 #include <memory>
+#include <optional>
 #include <string>
 
+#include "platform/launch_token.h"
 #include "platform/linux/dl_library_loader.h"
 #include "platform/ui_host.h"
 
@@ -21,6 +23,8 @@ class QtHostLoader final : public UiHostSource {
   QtHostLoader& operator=(const QtHostLoader&) = delete;
 
   [[nodiscard]] UiHost* Get() override;
+  // The host when loaded already; never loads it.
+  [[nodiscard]] UiHost* Loaded() const { return host_.get(); }
 
  private:
   std::string programFolder_;
@@ -28,6 +32,21 @@ class QtHostLoader final : public UiHostSource {
   // Never unloaded; its descriptor is closed only with the loader.
   LibraryFile module_;
   std::unique_ptr<UiHost> host_;
+};
+
+// The window system's startup tokens for launches, once it is loaded: a
+// launch of a run that never loaded it has no input event to vouch for.
+class HostLaunchTokens final : public LaunchTokenSource {
+ public:
+  // `loader` must outlive every later call.
+  void From(const QtHostLoader& loader) { loader_ = &loader; }
+  [[nodiscard]] std::optional<LaunchToken> NextLaunchToken() override {
+    UiHost* host = loader_ != nullptr ? loader_->Loaded() : nullptr;
+    return host != nullptr ? host->NextLaunchToken() : std::nullopt;
+  }
+
+ private:
+  const QtHostLoader* loader_ = nullptr;
 };
 
 }  // namespace orlix
