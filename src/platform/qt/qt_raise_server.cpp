@@ -1,7 +1,6 @@
 #include "platform/qt/qt_raise_server.h"
 
 #include <QByteArray>
-#include <QGuiApplication>
 #include <QSocketNotifier>
 #include <QWidget>
 #include <QtGlobal>
@@ -58,10 +57,10 @@ void QtRaiseServer::Answer(const RaiseRequest& request) {
       innermost = window;
     }
   }
-  // Without a token Qt asks a Wayland compositor for nothing unless one of
-  // our windows has the focus; a token of no input event at least gets the
-  // window flagged as wanting attention.
-  if (!withToken && innermost != nullptr && QGuiApplication::focusWindow() == nullptr)
+  // Without a token Qt asks a Wayland compositor for nothing, unless it
+  // still takes one of our windows for focused; a token of no input event at
+  // least gets the window flagged as wanting attention.
+  if (!withToken && innermost != nullptr)
     RequestActivationWithoutToken(*innermost);
 }
 
