@@ -6,6 +6,9 @@ pkg_check_modules(GIO REQUIRED IMPORTED_TARGET gio-2.0)
 pkg_check_modules(XCB REQUIRED IMPORTED_TARGET xcb)
 find_package(ICU REQUIRED COMPONENTS uc)
 find_package(Qt6 REQUIRED COMPONENTS Core Gui Widgets Svg)
+# Qt6::GuiPrivate (qt6-base-private-dev) gives the window system's native
+# handles, which the startup tokens on Wayland need.
+include(${CMAKE_CURRENT_LIST_DIR}/Wayland.cmake)
 if(ORLIX_BUILD_TESTS)
   find_package(GTest REQUIRED)
   # The end-to-end tests read the window as a screen reader does.

@@ -2,10 +2,12 @@
 
 #include <cstdint>
 #include <memory>
+#include <optional>
 #include <string>
 
 #include "platform/dialog_spec.h"
 #include "platform/font_catalog.h"
+#include "platform/launch_token.h"
 #include "platform/raise_channel.h"
 #include "platform/resources.h"
 #include "platform/surface.h"
@@ -36,6 +38,10 @@ class UiHost {
   // raises it. The channel stays its owner's and must outlive the host, or
   // at least last until another channel is given.
   virtual void AnswerRaiseRequests(RaiseChannel& requests) = 0;
+
+  // A fresh startup token from the window system for a program about to be
+  // started; empty where it gives none.
+  [[nodiscard]] virtual std::optional<LaunchToken> NextLaunchToken() { return std::nullopt; }
 
   // A surface of the screen, for measuring and for making fonts.
   [[nodiscard]] virtual std::unique_ptr<Surface> ScreenSurface() = 0;

@@ -190,6 +190,9 @@ std::optional<std::string> Unquote(std::string_view argument) {
 
 // The path that -y shows after a descriptor: 3</a/b> or AT_FDCWD</a>.
 std::optional<std::string> DescriptorPath(std::string_view argument) {
+  // strace marks a removed file after the brackets: "23</memfd:name>(deleted)".
+  if (argument.ends_with(">(deleted)"))
+    argument.remove_suffix(std::string_view("(deleted)").size());
   const std::size_t open = argument.find('<');
   if (open == std::string_view::npos || !argument.ends_with('>'))
     return std::nullopt;

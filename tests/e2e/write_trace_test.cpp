@@ -55,7 +55,8 @@ TEST(WriteTrace, ReportsWhatTheLauncherWritesOrStartsBeyondItsRules) {
        "denied)\n"
        "100 mkdir(\"/home/u/y\", 0700) = -1 EEXIST (File exists)\n"
        "100 openat(AT_FDCWD</w>, \"/dev/null\", O_RDWR) = 5</dev/null>\n"
-       "100 ftruncate(6</memfd:xshmfence (deleted)>, 4096) = 0\n",
+       "100 ftruncate(6</memfd:xshmfence (deleted)>, 4096) = 0\n"
+       "100 ftruncate(23</memfd:wayland-shm>(deleted), 1526400) = 0\n",
        {}},
       {"a file elsewhere", writeHome + "\n", {writeHome}},
       {"a folder, a rename and a mode elsewhere",

@@ -5,6 +5,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cstdio>
 #include <filesystem>
@@ -22,6 +23,10 @@ std::string Records(const TempDir& dir) {
   return dir / "records";
 }
 
+std::string TokenRecords(const TempDir& dir) {
+  return dir / "tokens";
+}
+
 }  // namespace
 
 std::vector<std::string> NulFields(std::string_view text) {
@@ -34,6 +39,7 @@ std::vector<std::string> NulFields(std::string_view text) {
 
 Desktop::Desktop(DesktopSpec spec) {
   MakeFolders(Records(dir_));
+  MakeFolders(TokenRecords(dir_));
   MakeFolders(dir_ / "data/applications");
   MakeFolders(dir_ / "sysdata");
   MakeFolders(dir_ / "sysconfig");
@@ -43,10 +49,14 @@ Desktop::Desktop(DesktopSpec spec) {
   fs::create_directory_symlink("/usr/share/mime", dir_ / "sysdata/mime", error);
   EXPECT_FALSE(error) << error.message();
 
-  // One file per launch, complete before it gets its name.
+  // One file per launch, complete before it gets its name; the startup
+  // tokens it was given go to a file of the same name beside.
   const std::string recorder = dir_ / "recorder";
   EXPECT_EQ(recorder.find_first_of("\"`$\\' "), std::string::npos) << "unquotable " << recorder;
   WriteFile(recorder, "#!/bin/sh\nout='" + Records(dir_) + "/launch-'$$\n" +
+                          "printf '%s\\0' \"${XDG_ACTIVATION_TOKEN-(unset)}\" "
+                          "\"${DESKTOP_STARTUP_ID-(unset)}\" > '" +
+                          TokenRecords(dir_) + "/launch-'$$\n" +
                           "printf '%s\\0' \"$@\" > \"$out.part\" && mv \"$out.part\" \"$out\"\n");
   fs::permissions(recorder, fs::perms::owner_all);
 
@@ -82,10 +92,15 @@ int Desktop::InChild(const std::function<int()>& body) const {
 }
 
 std::optional<ShellOutcome> Desktop::Open(std::string_view target, ShellUi ui) const {
+  return Open(target, ui, nullptr);
+}
+
+std::optional<ShellOutcome> Desktop::Open(std::string_view target, ShellUi ui,
+                                          LaunchTokenSource* tokens) const {
   // Offset, so that a child that died (a sanitizer exits with 1) answers nothing.
   constexpr int kOffset = 10;
-  const int code =
-      InChild([&] { return kOffset + static_cast<int>(MakeGioShell()->Open(target, ui)); });
+  const int code = InChild(
+      [&] { return kOffset + static_cast<int>(MakeGioShell(nullptr, tokens)->Open(target, ui)); });
   if (code < kOffset || code > kOffset + static_cast<int>(ShellOutcome::Failed))
     return std::nullopt;
   return static_cast<ShellOutcome>(code - kOffset);
@@ -98,6 +113,19 @@ std::vector<Arguments> Desktop::Launches() const {
       launches.push_back(NulFields(ReadWholeFile(entry.path().string())));
   }
   return launches;
+}
+
+std::vector<Arguments> Desktop::LaunchTokens() const {
+  std::vector<std::string> names;
+  for (const fs::directory_entry& entry : fs::directory_iterator(Records(dir_))) {
+    if (entry.path().extension() != ".part")
+      names.push_back(entry.path().filename().string());
+  }
+  std::sort(names.begin(), names.end());
+  std::vector<Arguments> tokens;
+  for (const std::string& name : names)
+    tokens.push_back(NulFields(ReadWholeFile(TokenRecords(dir_) + "/" + name)));
+  return tokens;
 }
 
 std::vector<Arguments> Desktop::WaitForLaunch() const {
@@ -138,6 +166,9 @@ void Desktop::Enter() const {
   ::setenv("GIO_USE_VFS", "local", 1);
   ::setenv("GIO_MODULE_DIR", path("no-gio-modules").c_str(), 1);
   ::unsetenv("XDG_CURRENT_DESKTOP");
+  // A token of the test run's own start must not reach the recorder.
+  ::unsetenv("XDG_ACTIVATION_TOKEN");
+  ::unsetenv("DESKTOP_STARTUP_ID");
   ::unsetenv("DISPLAY");
   ::unsetenv("WAYLAND_DISPLAY");
 }

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "fixtures/fake_machine.h"
+#include "platform/launch_token.h"
 #include "platform/shell.h"
 
 // A desktop of a test's own for real GIO: temporary XDG folders, the system's
@@ -36,9 +37,17 @@ class Desktop {
 
   // The outcome of one request to a fresh GIO shell on this desktop.
   [[nodiscard]] std::optional<ShellOutcome> Open(std::string_view target, ShellUi ui) const;
+  // The same with a shell that takes its launch tokens from `tokens`.
+  [[nodiscard]] std::optional<ShellOutcome> Open(std::string_view target, ShellUi ui,
+                                                 LaunchTokenSource* tokens) const;
 
   // The arguments of every launch so far ("pdf" or "web" first).
   [[nodiscard]] std::vector<Arguments> Launches() const;
+
+  // For each launch, in the order of its records' names: the
+  // XDG_ACTIVATION_TOKEN and DESKTOP_STARTUP_ID it was started with, each
+  // "(unset)" when it had none.
+  [[nodiscard]] std::vector<Arguments> LaunchTokens() const;
 
   // Launches happen after the shell has returned: waits for the first one,
   // ten seconds at most.

@@ -5,8 +5,14 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
+#include <stdlib.h>
+
+#include <chrono>
 #include <fstream>
+#include <memory>
+#include <optional>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "desktop.h"
@@ -179,6 +185,97 @@ TEST(GioShell, MissingManualOpensTheOnlineAddress) {
   ASSERT_EQ(requests.size(), 2u);
   EXPECT_EQ(requests[1], (ShellRequest{address, ShellUi::Allowed}));
   EXPECT_THAT(desktop.WaitForLaunch(), ElementsAre(Arguments{"web", address}));
+}
+
+}  // namespace
+}  // namespace orlix
+
+namespace orlix {
+namespace {
+
+// Hands out the tokens it was given, one per call, then none.
+class QueuedTokens final : public LaunchTokenSource {
+ public:
+  explicit QueuedTokens(std::vector<LaunchToken> tokens) : tokens_(std::move(tokens)) {}
+  std::optional<LaunchToken> NextLaunchToken() override {
+    if (next_ >= tokens_.size())
+      return std::nullopt;
+    return tokens_[next_++];
+  }
+
+ private:
+  std::vector<LaunchToken> tokens_;
+  std::size_t next_ = 0;
+};
+
+bool WaitUntilLaunches(const Desktop& desktop, std::size_t count) {
+  for (int i = 0; i < 1000; ++i) {
+    if (desktop.Launches().size() >= count)
+      return true;
+    std::this_thread::sleep_for(std::chrono::milliseconds(10));
+  }
+  return false;
+}
+
+TEST(GioShellLaunchTokens, EachLaunchGetsTheWindowSystemsTokenOrTheStartTokenOnce) {
+  constexpr const char* kUnset = "(unset)";
+  struct Case {
+    const char* name;
+    std::vector<LaunchToken> fromWindowSystem;
+    // The launcher's own start token, set before the shell is made.
+    std::optional<LaunchToken> atStart;
+    // XDG_ACTIVATION_TOKEN and DESKTOP_STARTUP_ID of the two launches, in
+    // any order.
+    Arguments first;
+    Arguments second;
+  };
+  const Case cases[] = {
+      {"Wayland tokens replace the start token",
+       {{"XDG_ACTIVATION_TOKEN", "wl-1"}, {"XDG_ACTIVATION_TOKEN", "wl-2"}},
+       LaunchToken{"XDG_ACTIVATION_TOKEN", "spent"},
+       {"wl-1", kUnset},
+       {"wl-2", kUnset}},
+      {"an X11 startup id, and no stale Wayland token beside it",
+       {{"DESKTOP_STARTUP_ID", "orlix-1_TIME42"}, {"DESKTOP_STARTUP_ID", "orlix-2_TIME43"}},
+       LaunchToken{"XDG_ACTIVATION_TOKEN", "spent"},
+       {kUnset, "orlix-1_TIME42"},
+       {kUnset, "orlix-2_TIME43"}},
+      {"none from the window system: the start token for the first launch only",
+       {},
+       LaunchToken{"XDG_ACTIVATION_TOKEN", "start"},
+       {"start", kUnset},
+       {kUnset, kUnset}},
+      {"an X11 start id is handed on as well",
+       {},
+       LaunchToken{"DESKTOP_STARTUP_ID", "desk_TIME7"},
+       {kUnset, "desk_TIME7"},
+       {kUnset, kUnset}},
+      {"no token anywhere", {}, std::nullopt, {kUnset, kUnset}, {kUnset, kUnset}},
+      {"a token of another variable or an empty one is none",
+       {{"LD_PRELOAD", "evil.so"}, {"XDG_ACTIVATION_TOKEN", ""}},
+       std::nullopt,
+       {kUnset, kUnset},
+       {kUnset, kUnset}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    const Desktop desktop;
+    WriteFile(desktop.path("guide.pdf"), "%PDF-1.4\n%%EOF\n");
+    const int code = desktop.InChild([&] {
+      if (c.atStart)
+        ::setenv(c.atStart->variable.c_str(), c.atStart->value.c_str(), 1);
+      QueuedTokens tokens(c.fromWindowSystem);
+      const std::unique_ptr<Shell> shell = MakeGioShell(nullptr, &tokens);
+      // A file and an address: both launches carry their token.
+      const bool opened =
+          shell->Open(desktop.path("guide.pdf"), ShellUi::Forbidden) == ShellOutcome::Opened &&
+          shell->Open("https://guide.test/a.pdf", ShellUi::Allowed) == ShellOutcome::Opened;
+      return opened ? 0 : 1;
+    });
+    ASSERT_EQ(code, 0);
+    ASSERT_TRUE(WaitUntilLaunches(desktop, 2));
+    EXPECT_THAT(desktop.LaunchTokens(), ::testing::UnorderedElementsAre(c.first, c.second));
+  }
 }
 
 }  // namespace

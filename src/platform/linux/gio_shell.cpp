@@ -7,8 +7,10 @@
 // running desktop portal (OpenURI.OpenFile with "ask") to let the user choose,
 // and where none runs offers the installed applications through the host's
 // chooser, as Windows' "Open with" does.
-// Lacks: startup notification and activation tokens (no launch context), so
-// a compositor may not raise the viewer.
+// Each launch carries a startup token in its launch context, so the desktop
+// hands the focus on to the viewer: a fresh one from the window system when
+// it gives one, else the launcher's own start token, handed on once.
+// Lacks: startup notification of its own.
 #include "platform/linux/gio_shell.h"
 
 #include <fcntl.h>
@@ -17,9 +19,11 @@
 #include <sys/stat.h>
 
 #include <algorithm>
+#include <array>
 #include <cstdlib>
 #include <optional>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "common/text.h"
@@ -45,10 +49,60 @@ bool IsWebAddress(std::string_view target) {
   return startsWith("http://") || startsWith("https://");
 }
 
-ShellOutcome OpenAddress(const std::string& address) {
+constexpr std::array<const char*, 2> kTokenVariables = {"XDG_ACTIVATION_TOKEN",
+                                                        "DESKTOP_STARTUP_ID"};
+
+// The token this process was started with, if any.
+std::optional<LaunchToken> StartToken() {
+  for (const char* variable : kTokenVariables) {
+    const char* value = std::getenv(variable);
+    if (value != nullptr && value[0] != '\0')
+      return LaunchToken{variable, value};
+  }
+  return std::nullopt;
+}
+
+// Startup tokens for launches; a token is good for one start only.
+class LaunchTokens {
+ public:
+  explicit LaunchTokens(LaunchTokenSource* source) : source_(source), start_(StartToken()) {}
+
+  // A context whose environment holds `Next()`'s token and no other, so a
+  // spent one is never inherited.
+  [[nodiscard]] GAppLaunchContext* NewContext() {
+    GAppLaunchContext* context = g_app_launch_context_new();
+    for (const char* variable : kTokenVariables)
+      g_app_launch_context_unsetenv(context, variable);
+    if (const std::optional<LaunchToken> token = Next())
+      g_app_launch_context_setenv(context, token->variable.c_str(), token->value.c_str());
+    return context;
+  }
+
+ private:
+  std::optional<LaunchToken> Next() {
+    if (source_ != nullptr) {
+      if (std::optional<LaunchToken> token = source_->NextLaunchToken(); token && Usable(*token))
+        return token;
+    }
+    return std::exchange(start_, std::nullopt);
+  }
+
+  // Only the two variables, and a value GLib passes on whole.
+  static bool Usable(const LaunchToken& token) {
+    return !token.value.empty() && token.value.find('\0') == std::string::npos &&
+           std::find(kTokenVariables.begin(), kTokenVariables.end(), token.variable) !=
+               kTokenVariables.end();
+  }
+
+  LaunchTokenSource* source_;
+  std::optional<LaunchToken> start_;
+};
+
+ShellOutcome OpenAddress(const std::string& address, LaunchTokens& tokens) {
   g_autoptr(GError) error = nullptr;
+  g_autoptr(GAppLaunchContext) context = tokens.NewContext();
   // Returns once the handler is started; the browser runs detached.
-  return g_app_info_launch_default_for_uri(address.c_str(), nullptr, &error) ? ShellOutcome::Opened
+  return g_app_info_launch_default_for_uri(address.c_str(), context, &error) ? ShellOutcome::Opened
                                                                              : ShellOutcome::Failed;
 }
 
@@ -153,7 +207,7 @@ std::vector<AppInfoRef> OfferedApplications(const char* contentType) {
 // The user's choice among the installed applications; a cancel, or nothing
 // to choose from, leaves the file without an application.
 ShellOutcome OpenWithChosenApplication(GFile* file, const char* contentType,
-                                       ApplicationChooser& chooser) {
+                                       ApplicationChooser& chooser, LaunchTokens& tokens) {
   const std::vector<AppInfoRef> offered = OfferedApplications(contentType);
   if (offered.empty())
     return ShellOutcome::NoAssociation;
@@ -170,11 +224,13 @@ ShellOutcome OpenWithChosenApplication(GFile* file, const char* contentType,
   GList files{};
   files.data = file;
   g_autoptr(GError) error = nullptr;
-  return g_app_info_launch(offered[*chosen].get(), &files, nullptr, &error) ? ShellOutcome::Opened
+  g_autoptr(GAppLaunchContext) context = tokens.NewContext();
+  return g_app_info_launch(offered[*chosen].get(), &files, context, &error) ? ShellOutcome::Opened
                                                                             : ShellOutcome::Failed;
 }
 
-ShellOutcome OpenFile(std::string_view rawPath, ShellUi ui, ApplicationChooser* chooser) {
+ShellOutcome OpenFile(std::string_view rawPath, ShellUi ui, ApplicationChooser* chooser,
+                      LaunchTokens& tokens) {
   if (rawPath.empty())
     return ShellOutcome::Failed;
   // Linux names are case-sensitive, the installation's are not.
@@ -197,37 +253,40 @@ ShellOutcome OpenFile(std::string_view rawPath, ShellUi ui, ApplicationChooser* 
     if (ui == ShellUi::Allowed && AskPortalToOpen(path))
       return ShellOutcome::Opened;
     if (ui == ShellUi::Allowed && chooser != nullptr)
-      return OpenWithChosenApplication(file, contentType, *chooser);
+      return OpenWithChosenApplication(file, contentType, *chooser, tokens);
     return ShellOutcome::NoAssociation;
   }
   GList files{};
   files.data = file;
+  g_autoptr(GAppLaunchContext) context = tokens.NewContext();
   // Returns once the application is started; it is never waited for.
-  return g_app_info_launch(application, &files, nullptr, &error) ? ShellOutcome::Opened
+  return g_app_info_launch(application, &files, context, &error) ? ShellOutcome::Opened
                                                                  : ShellOutcome::Failed;
 }
 
 class GioShell final : public Shell {
  public:
-  explicit GioShell(ApplicationChooser* chooser) : chooser_(chooser) {}
+  GioShell(ApplicationChooser* chooser, LaunchTokenSource* tokens)
+      : chooser_(chooser), tokens_(tokens) {}
 
   [[nodiscard]] ShellOutcome Open(std::string_view fileOrAddress, ShellUi ui) const override {
     // GIO takes C strings; a NUL would silently name something shorter.
     if (fileOrAddress.find('\0') != std::string_view::npos)
       return ShellOutcome::Failed;
     if (IsWebAddress(fileOrAddress))
-      return OpenAddress(std::string(fileOrAddress));
-    return OpenFile(fileOrAddress, ui, chooser_);
+      return OpenAddress(std::string(fileOrAddress), tokens_);
+    return OpenFile(fileOrAddress, ui, chooser_, tokens_);
   }
 
  private:
   ApplicationChooser* chooser_;
+  mutable LaunchTokens tokens_;
 };
 
 }  // namespace
 
-std::unique_ptr<Shell> MakeGioShell(ApplicationChooser* chooser) {
-  return std::make_unique<GioShell>(chooser);
+std::unique_ptr<Shell> MakeGioShell(ApplicationChooser* chooser, LaunchTokenSource* tokens) {
+  return std::make_unique<GioShell>(chooser, tokens);
 }
 
 std::vector<std::string> ApplicationsToOffer(const std::string& contentType) {

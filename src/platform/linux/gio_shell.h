@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "platform/application_chooser.h"
+#include "platform/launch_token.h"
 #include "platform/shell.h"
 
 namespace orlix {
@@ -13,8 +14,11 @@ namespace orlix {
 // addresses with the default handler of their scheme, through GIO. Where no
 // application is associated and no desktop portal runs, the attempt that
 // allows a user interface lets `chooser` (when given, and outliving the
-// shell) offer the installed applications.
-[[nodiscard]] std::unique_ptr<Shell> MakeGioShell(ApplicationChooser* chooser = nullptr);
+// shell) offer the installed applications. Each launch is given a token of
+// `tokens` when it has one (it must outlive the shell), else once the token
+// this process was started with.
+[[nodiscard]] std::unique_ptr<Shell> MakeGioShell(ApplicationChooser* chooser = nullptr,
+                                                  LaunchTokenSource* tokens = nullptr);
 
 // The desktop ids of the applications offered for a file of `contentType`,
 // in the order offered: those recommended for the type, the others that

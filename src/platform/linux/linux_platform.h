@@ -4,6 +4,7 @@
 #include <string>
 
 #include "platform/application_chooser.h"
+#include "platform/launch_token.h"
 #include "platform/services.h"
 
 namespace orlix {
@@ -27,6 +28,9 @@ struct LinuxPlatformOptions {
   // Empty: the build's defaults.
   std::string redirectorHost;
   std::string downloadHost;
+  // Startup tokens for the programs the shell starts; must outlive the
+  // platform. None: the token the launcher was started with, once.
+  LaunchTokenSource* launchTokens = nullptr;
 };
 
 // Reads ORLIX_SYSROOT, the locale variables, the temporary folders and the

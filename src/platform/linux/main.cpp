@@ -50,7 +50,11 @@ int main(int argc, char** argv) {
     return written && std::fflush(stdout) == 0 ? 0 : 1;
   }
 
-  orlix::LinuxPlatform platform(orlix::OptionsFromEnvironment());
+  // Outlives the platform, whose shell asks it for launch tokens.
+  orlix::HostLaunchTokens launchTokens;
+  orlix::LinuxPlatformOptions options = orlix::OptionsFromEnvironment();
+  options.launchTokens = &launchTokens;
+  orlix::LinuxPlatform platform(options);
   const orlix::Services& services = platform.services();
 
   std::vector<std::string_view> arguments;
@@ -62,6 +66,7 @@ int main(int argc, char** argv) {
   orlix::QtHostLoader ui(orlix::GetProgramFolder(services));
   // A file that no application is associated with offers them in a dialog.
   platform.OfferApplicationsThrough(&ui);
+  launchTokens.From(ui);
   orlix::CZindraApp application(services, marker, ui);
   application.InitInstance(arguments);
   return 0;

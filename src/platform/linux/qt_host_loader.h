@@ -1,9 +1,11 @@
 #pragma once
 
 #include <memory>
+#include <optional>
 #include <string>
 
 #include "platform/application_chooser.h"
+#include "platform/launch_token.h"
 #include "platform/linux/dl_library_loader.h"
 #include "platform/ui_host.h"
 
@@ -23,6 +25,8 @@ class QtHostLoader final : public UiHostSource, public ApplicationChooser {
   QtHostLoader& operator=(const QtHostLoader&) = delete;
 
   [[nodiscard]] UiHost* Get() override;
+  // The host when loaded already; never loads it.
+  [[nodiscard]] UiHost* Loaded() const { return host_.get(); }
 
   // None when the module can't be loaded.
   [[nodiscard]] std::optional<std::size_t> ChooseApplication(
@@ -35,6 +39,21 @@ class QtHostLoader final : public UiHostSource, public ApplicationChooser {
   LibraryFile module_;
   std::unique_ptr<UiHost> host_;
   ApplicationChooser* chooser_ = nullptr;
+};
+
+// The window system's startup tokens for launches, once it is loaded: a
+// launch of a run that never loaded it has no input event to vouch for.
+class HostLaunchTokens final : public LaunchTokenSource {
+ public:
+  // `loader` must outlive every later call.
+  void From(const QtHostLoader& loader) { loader_ = &loader; }
+  [[nodiscard]] std::optional<LaunchToken> NextLaunchToken() override {
+    UiHost* host = loader_ != nullptr ? loader_->Loaded() : nullptr;
+    return host != nullptr ? host->NextLaunchToken() : std::nullopt;
+  }
+
+ private:
+  const QtHostLoader* loader_ = nullptr;
 };
 
 }  // namespace orlix

@@ -20,6 +20,7 @@
 #include <string>
 #include <vector>
 
+#include "platform/qt/qt_activation.h"
 #include "platform/qt/qt_application_chooser.h"
 #include "platform/qt/qt_dialog_window.h"
 #include "platform/qt/qt_fonts.h"
@@ -126,6 +127,13 @@ class QtUiHost final : public UiHost, public ApplicationChooser {
     // The old server's notifier goes before the new one watches.
     raiseServer_.reset();
     raiseServer_ = std::make_unique<QtRaiseServer>(requests, [this] { return openWindows_; });
+  }
+
+  std::optional<LaunchToken> NextLaunchToken() override {
+    // Only a window system already running has an input event to vouch for.
+    if (QApplication::instance() == nullptr)
+      return std::nullopt;
+    return WindowSystemLaunchToken();
   }
 
   std::unique_ptr<Surface> ScreenSurface() override {

@@ -6,6 +6,8 @@
 #include <QtGlobal>
 #include <utility>
 
+#include "platform/qt/qt_activation.h"
+
 namespace orlix {
 
 namespace {
@@ -44,13 +46,22 @@ void QtRaiseServer::Answer(const RaiseRequest& request) {
   if (outermost->windowTitle().toUtf8() != title)
     return;
   // Read by the window system when the window asks to be activated.
-  if (!request.tokenVariable.empty() && !request.token.empty())
+  const bool withToken = !request.tokenVariable.empty() && !request.token.empty();
+  if (withToken)
     qputenv(request.tokenVariable.c_str(), QByteArray::fromStdString(request.token));
   // Outermost first, so a modal dialog above the window ends on top.
+  QWidget* innermost = nullptr;
   for (QWidget* window : windows) {
-    if (window != nullptr && window->isVisible())
+    if (window != nullptr && window->isVisible()) {
       BringForward(*window);
+      innermost = window;
+    }
   }
+  // Without a token Qt asks a Wayland compositor for nothing, unless it
+  // still takes one of our windows for focused; a token of no input event at
+  // least gets the window flagged as wanting attention.
+  if (!withToken && innermost != nullptr)
+    RequestActivationWithoutToken(*innermost);
 }
 
 }  // namespace orlix
