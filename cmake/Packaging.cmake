@@ -23,7 +23,7 @@ set(ORLIX_HOMEPAGE "https://www.orlix.example/manual-launcher/" CACHE STRING
 # configures its own tree so; any other build keeps its plain flags.
 option(ORLIX_DEBIAN_BUILD_FLAGS "Build with the flags of dpkg-buildflags, hardening=+all" OFF)
 if(ORLIX_DEBIAN_BUILD_FLAGS)
-  foreach(kind CPPFLAGS CXXFLAGS LDFLAGS)
+  foreach(kind CPPFLAGS CFLAGS CXXFLAGS LDFLAGS)
     # Run from the sources, whose path the file prefix map takes out.
     execute_process(
       COMMAND ${CMAKE_COMMAND} -E env DEB_BUILD_MAINT_OPTIONS=hardening=+all
@@ -60,6 +60,10 @@ if(ORLIX_DEBIAN_BUILD_FLAGS)
     endif()
   endif()
   string(APPEND CMAKE_CXX_FLAGS " ${orlix_deb_compile}")
+  # The generated Wayland glue is C.
+  string(REPLACE "${orlix_deb_CXXFLAGS}" "${orlix_deb_CFLAGS}" orlix_deb_c_compile
+                 "${orlix_deb_compile}")
+  string(APPEND CMAKE_C_FLAGS " ${orlix_deb_c_compile}")
   foreach(type EXE SHARED MODULE)
     string(APPEND CMAKE_${type}_LINKER_FLAGS " ${orlix_deb_link}")
   endforeach()
@@ -90,9 +94,13 @@ set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
 # are wanted, not needed: without the Wayland platform Qt runs on XWayland
 # (the X11 one comes with libqt6gui6), and the window's pictures are
 # rendered at build time, so SVG only serves the desktop's icon theme in
-# the message box. Qt's own translations are not loaded: the one text of
-# Qt's that shows is the message box's "OK". A PDF viewer opens the manuals.
+# the message box. Qt's own translations are not loaded: Qt's texts that
+# show are the buttons of the message box ("OK") and of the Open With
+# dialog, whose own texts are English. A PDF viewer opens the manuals.
 set(CPACK_DEBIAN_PACKAGE_RECOMMENDS "qt6-wayland, qt6-svg-plugins | libqt6svg6, pdf-viewer")
+# The window host reaches Qt's Wayland connection through Qt's private
+# interface, which holds for this one Qt release only.
+set(CPACK_DEBIAN_PACKAGE_DEPENDS "qt6-base-abi (= ${Qt6_VERSION})")
 set(CPACK_DEBIAN_PACKAGE_CONTROL_EXTRA
     "${PROJECT_SOURCE_DIR}/resources/desktop/debian/postinst"
     "${PROJECT_SOURCE_DIR}/resources/desktop/debian/postrm")
