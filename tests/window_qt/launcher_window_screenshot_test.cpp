@@ -8,11 +8,14 @@
 #include <QCoreApplication>
 #include <QDir>
 #include <QGuiApplication>
+#include <QIcon>
 #include <QImage>
+#include <QList>
 #include <QPixmap>
 #include <QScreen>
 #include <QString>
 #include <QWidget>
+#include <algorithm>
 #include <string>
 
 #include "window_qt/launcher_window_fixture.h"
@@ -85,6 +88,27 @@ TEST_P(LauncherScreenshotTest, WindowLooksAsItAlwaysHas) {
   Offer({"opeg", "useg", "netg"}, "XP-100");
   Show("XP-100", [&](QWidget& shown) {
     ExpectLikeReference(ScreenShot(shown), ShotName(GetParam() ? "launcher-rtl" : "launcher-ltr"));
+  });
+}
+
+// The icon the desktop shows in every size, each as Qt's reader makes it
+// of the embedded file.
+using LauncherIconTest = LauncherWindowTest;
+
+TEST_F(LauncherIconTest, WindowIconHasEverySizeAsQtReadsIt) {
+  Offer({"opeg"}, "XP-100");
+  Show("XP-100", [](QWidget& shown) {
+    const QIcon icon = shown.windowIcon();
+    QList<QSize> expected;
+    for (const int size : {16, 24, 32, 48, 64, 96, 128, 256}) {
+      expected.push_back(QSize(size, size));
+      const QImage read(QStringLiteral(":/orlix/ICONSET/128/%1").arg(size));
+      EXPECT_EQ(icon.pixmap(QSize(size, size)).toImage(), QPixmap::fromImage(read).toImage())
+          << size;
+    }
+    QList<QSize> sizes = icon.availableSizes();
+    std::sort(sizes.begin(), sizes.end(), [](QSize a, QSize b) { return a.width() < b.width(); });
+    EXPECT_EQ(sizes, expected);
   });
 }
 

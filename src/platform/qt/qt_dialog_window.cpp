@@ -2,6 +2,7 @@
 
 #include <QApplication>
 #include <QDir>
+#include <QFile>
 #include <QIcon>
 #include <QPainter>
 #include <QPixmap>
@@ -228,8 +229,23 @@ void QtDialogWindow::SetIcon(std::uint16_t iconId) {
   // Every size the program has, so the desktop never scales a small one up.
   QIcon icon;
   const QDir sizes(QStringLiteral(":/orlix/ICONSET/%1").arg(iconId));
-  for (const QString& size : sizes.entryList(QDir::Files))
-    icon.addFile(sizes.filePath(size));
+  for (const QString& size : sizes.entryList(QDir::Files)) {
+    // Read as the pictures are: QIcon's own reading probes the image
+    // plugins and runs libpng for each size.
+    QFile file(sizes.filePath(size));
+    const QByteArray bytes = file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+    const std::optional<PictureData> picture =
+        resources_.Decode({reinterpret_cast<const std::uint8_t*>(bytes.constData()),
+                           static_cast<std::size_t>(bytes.size())});
+    if (!picture)
+      continue;
+    const bool alpha = picture->bitsPerPixel == 32;
+    const QImage view(picture->bits.data(), picture->width, picture->height, picture->stride,
+                      alpha ? QImage::Format_RGBA8888 : QImage::Format_RGB888);
+    // In the format Qt's reader gives, so the pixmap is made as before.
+    icon.addPixmap(QPixmap::fromImage(
+        view.convertToFormat(alpha ? QImage::Format_ARGB32 : QImage::Format_RGB32)));
+  }
   if (icon.isNull()) {
     const std::optional<std::span<const std::uint8_t>> bytes =
         resources_.Find(ResourceType::Icon, iconId);
