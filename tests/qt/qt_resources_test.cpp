@@ -441,6 +441,42 @@ TEST(QtFonts, HeightsAreCharacterOrCellHeights) {
   }
 }
 
+// A cell height gives the largest character height whose line fits it, as
+// measuring the face at every size finds it.
+TEST(QtFonts, CellHeightsGiveTheLargestSizeWhoseLineFits) {
+  const std::unique_ptr<Surface> screen = Host().ScreenSurface();
+  const auto extent = [&](const FontDescription& description) {
+    const std::unique_ptr<Font> font = screen->MakeFont(description);
+    screen->SelectFont(font.get());
+    const Size size = screen->TextExtent("Hamburgefonstiv Quartz");
+    screen->SelectFont(nullptr);
+    return size;
+  };
+  struct Face {
+    const char* name;
+    std::int32_t weight;
+    std::uint8_t italic;
+  };
+  for (const Face& face : {Face{"regular", kWeightNormal, 0}, Face{"bold", 700, 0},
+                           Face{"italic", kWeightNormal, 1}}) {
+    SCOPED_TRACE(face.name);
+    FontDescription description{
+        .weight = face.weight, .italic = face.italic, .faceName = "DejaVu Sans"};
+    std::vector<Size> bySize(1);  // index: character height in pixels
+    for (std::int32_t pixels = 1; pixels <= 72; ++pixels) {
+      description.height = -pixels;
+      bySize.push_back(extent(description));
+    }
+    for (std::int32_t cell = 6; cell <= 64; ++cell) {
+      std::size_t fits = 1;
+      while (fits + 1 < bySize.size() && bySize[fits + 1].height <= cell)
+        ++fits;
+      description.height = cell;
+      EXPECT_EQ(extent(description), bySize[fits]) << "cell " << cell;
+    }
+  }
+}
+
 TEST(QtFonts, WeightZeroIsNormal) {
   const std::unique_ptr<Surface> screen = Host().ScreenSurface();
   auto widthAt = [&](std::int32_t weight) {
