@@ -2,6 +2,7 @@
 #include <gtest/gtest.h>
 
 #include <QByteArray>
+#include <QDirIterator>
 #include <QFile>
 #include <QFont>
 #include <QFontDatabase>
@@ -21,10 +22,7 @@
 #include <string>
 #include <vector>
 
-#include <zlib.h>
-#include <QBuffer>
-#include <QDirIterator>
-
+#include "artwork/png_chunks.h"
 #include "qt/qt_host_fixture.h"
 
 namespace orlix::qt_test {
@@ -199,19 +197,8 @@ std::uint32_t BigEndianAt(const QByteArray& bytes, qsizetype at) {
   return byte(0) << 24 | byte(1) << 16 | byte(2) << 8 | byte(3);
 }
 
-void AppendBigEndian(QByteArray& bytes, std::uint32_t value) {
-  for (const int shift : {24, 16, 8, 0})
-    bytes.append(static_cast<char>((value >> shift) & 0xFF));
-}
-
-void AppendChunk(QByteArray& png, const char* type, const QByteArray& data) {
-  AppendBigEndian(png, static_cast<std::uint32_t>(data.size()));
-  const qsizetype start = png.size();
-  png.append(type, 4).append(data);
-  AppendBigEndian(png, static_cast<std::uint32_t>(
-                           crc32(0, reinterpret_cast<const Bytef*>(png.constData() + start),
-                                 static_cast<uInt>(png.size() - start))));
-}
+using artwork::AppendBigEndian;
+using artwork::AppendChunk;
 
 // The rows of a PNG's image data, filter bytes included.
 QByteArray InflatedRows(const QByteArray& png) {

@@ -20,7 +20,12 @@
 
 #include <zlib.h>
 
+#include "png_chunks.h"
+
 namespace {
+
+using orlix::artwork::AppendBigEndian;
+using orlix::artwork::AppendChunk;
 
 int warnings = 0;
 
@@ -166,21 +171,6 @@ struct Output {
   QString alias;
   QString file;
 };
-
-void AppendBigEndian(QByteArray& bytes, std::uint32_t value) {
-  for (const int shift : {24, 16, 8, 0})
-    bytes.append(static_cast<char>((value >> shift) & 0xFF));
-}
-
-void AppendChunk(QByteArray& png, const char* type, const QByteArray& data) {
-  AppendBigEndian(png, static_cast<std::uint32_t>(data.size()));
-  const qsizetype start = png.size();
-  png.append(type, 4);
-  png.append(data);
-  const auto* typed = reinterpret_cast<const Bytef*>(png.constData() + start);
-  AppendBigEndian(
-      png, static_cast<std::uint32_t>(crc32(0, typed, static_cast<uInt>(png.size() - start))));
-}
 
 // A PNG whose rows are all unfiltered, which the Qt host reads with an
 // inflate and a copy instead of libpng's per-pixel work (Qt's writer offers
