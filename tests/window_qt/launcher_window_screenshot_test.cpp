@@ -5,12 +5,14 @@
 // comparing, to make new references after an intended change.
 #include <gtest/gtest.h>
 
+#include <QApplication>
 #include <QCoreApplication>
 #include <QDir>
 #include <QGuiApplication>
 #include <QIcon>
 #include <QImage>
 #include <QList>
+#include <QMouseEvent>
 #include <QPixmap>
 #include <QScreen>
 #include <QString>
@@ -87,6 +89,24 @@ class LauncherScreenshotTest : public LauncherWindowTest,
 TEST_P(LauncherScreenshotTest, WindowLooksAsItAlwaysHas) {
   Offer({"opeg", "useg", "netg"}, "XP-100");
   Show("XP-100", [&](QWidget& shown) {
+    ExpectLikeReference(ScreenShot(shown), ShotName(GetParam() ? "launcher-rtl" : "launcher-ltr"));
+  });
+}
+
+// Highlighting every category in turn and coming back to the first draws
+// the window again over what it showed: it must look as before.
+TEST_P(LauncherScreenshotTest, LooksTheSameAfterTheHighlightWentRound) {
+  Offer({"opeg", "useg", "netg"}, "XP-100");
+  Show("XP-100", [&](QWidget& shown) {
+    for (const int y : {210, 270, 150}) {
+      const int x = GetParam() ? shown.width() - 1 - 100 : 100;
+      const QPointF at(x, y);
+      QMouseEvent move(QEvent::MouseMove, at, shown.mapToGlobal(at), Qt::NoButton, Qt::NoButton,
+                       Qt::NoModifier);
+      QApplication::sendEvent(&shown, &move);
+      QCoreApplication::processEvents();
+    }
+    EXPECT_EQ(window->highlightedCode, 100);
     ExpectLikeReference(ScreenShot(shown), ShotName(GetParam() ? "launcher-rtl" : "launcher-ltr"));
   });
 }
