@@ -6,6 +6,8 @@ pkg_check_modules(GIO REQUIRED IMPORTED_TARGET gio-2.0)
 pkg_check_modules(XCB REQUIRED IMPORTED_TARGET xcb)
 find_package(ICU REQUIRED COMPONENTS uc)
 find_package(Qt6 REQUIRED COMPONENTS Core Gui Widgets Svg)
+# The Qt host reads its own pictures with it, as Qt itself does.
+find_package(ZLIB REQUIRED)
 # Qt6::GuiPrivate (qt6-base-private-dev) gives the window system's native
 # handles, which the startup tokens on Wayland need.
 include(${CMAKE_CURRENT_LIST_DIR}/Wayland.cmake)

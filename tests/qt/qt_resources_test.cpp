@@ -2,6 +2,7 @@
 #include <gtest/gtest.h>
 
 #include <QByteArray>
+#include <QDirIterator>
 #include <QFile>
 #include <QFont>
 #include <QFontDatabase>
@@ -21,6 +22,7 @@
 #include <string>
 #include <vector>
 
+#include "artwork/png_chunks.h"
 #include "qt/qt_host_fixture.h"
 
 namespace orlix::qt_test {
@@ -185,6 +187,166 @@ TEST(QtResources, MissingOrUndecodableResourcesGiveNothing) {
   EXPECT_FALSE(resources.Decode({}).has_value());
 }
 
+std::span<const std::uint8_t> BytesOf(const QByteArray& bytes) {
+  return {reinterpret_cast<const std::uint8_t*>(bytes.constData()),
+          static_cast<std::size_t>(bytes.size())};
+}
+
+std::uint32_t BigEndianAt(const QByteArray& bytes, qsizetype at) {
+  const auto byte = [&](qsizetype i) { return static_cast<std::uint32_t>(bytes[at + i] & 0xFF); };
+  return byte(0) << 24 | byte(1) << 16 | byte(2) << 8 | byte(3);
+}
+
+using artwork::AppendBigEndian;
+using artwork::AppendChunk;
+
+// The rows of a PNG's image data, filter bytes included.
+QByteArray InflatedRows(const QByteArray& png) {
+  QByteArray deflated;
+  for (qsizetype at = 8; at + 12 <= png.size();) {
+    const auto length = static_cast<qsizetype>(BigEndianAt(png, at));
+    if (png.mid(at + 4, 4) == "IDAT")
+      deflated += png.mid(at + 8, length);
+    at += length + 12;
+  }
+  // qUncompress wants the size in front; an upper bound does.
+  QByteArray sized;
+  AppendBigEndian(sized, 64u << 20);
+  return qUncompress(sized + deflated);
+}
+
+TEST(QtResources, EveryEmbeddedPngHasUnfilteredRows) {
+  int checked = 0;
+  QDirIterator all(QStringLiteral(":/orlix"), QDir::Files, QDirIterator::Subdirectories);
+  while (all.hasNext()) {
+    QFile file(all.next());
+    if (file.fileName().contains(QStringLiteral("STRING")) || !file.open(QIODevice::ReadOnly))
+      continue;
+    const QByteArray png = file.readAll();
+    SCOPED_TRACE(file.fileName().toStdString());
+    const std::optional<PngHeader> header = ReadPngHeader(BytesOf(png));
+    ASSERT_TRUE(header.has_value());
+    const qsizetype rowBytes =
+        static_cast<qsizetype>(header->width) * (header->colourType == 6 ? 4 : 3);
+    const QByteArray rows = InflatedRows(png);
+    ASSERT_EQ(rows.size(), (rowBytes + 1) * static_cast<qsizetype>(header->height));
+    for (qsizetype at = 0; at < rows.size(); at += rowBytes + 1)
+      ASSERT_EQ(rows[at], 0) << "row " << at / (rowBytes + 1);
+    ++checked;
+  }
+  EXPECT_GT(checked, 40);
+}
+
+// A 5 x 3 picture of unfiltered rows, as the artwork tool writes them,
+// with what a case changes in its chunks.
+struct PngCase {
+  const char* name;
+  bool alpha = false;
+  // Applied to the image data before compression, and to the whole file.
+  void (*rows)(QByteArray&) = nullptr;
+  void (*file)(QByteArray&) = nullptr;
+};
+
+QByteArray MadePng(const PngCase& c) {
+  const int width = 5;
+  const int height = 3;
+  const int pixelBytes = c.alpha ? 4 : 3;
+  QByteArray rows;
+  for (int y = 0; y < height; ++y) {
+    rows.append('\0');
+    for (int x = 0; x < width * pixelBytes; ++x)
+      rows.append(static_cast<char>(17 * x + 91 * y + 3));
+  }
+  if (c.rows != nullptr)
+    c.rows(rows);
+  QByteArray header;
+  AppendBigEndian(header, width);
+  AppendBigEndian(header, height);
+  const char layout[] = {8, static_cast<char>(c.alpha ? 6 : 2), 0, 0, 0};
+  header.append(layout, sizeof layout);
+  QByteArray png("\x89PNG\r\n\x1a\n", 8);
+  AppendChunk(png, "IHDR", header);
+  // qCompress's zlib stream follows its four bytes of size.
+  AppendChunk(png, "IDAT", qCompress(rows, 9).mid(4));
+  AppendChunk(png, "IEND", {});
+  if (c.file != nullptr)
+    c.file(png);
+  return png;
+}
+
+// The IDAT chunk starts after the signature and the 25 bytes of IHDR.
+constexpr qsizetype kIdatData = 8 + 25 + 8;
+
+void FlipLastByteOfIdat(QByteArray& png) {
+  const qsizetype length = BigEndianAt(png, kIdatData - 8);
+  png[kIdatData + length - 1] = static_cast<char>(png[kIdatData + length - 1] ^ 0x40);
+}
+
+const PngCase kPngCases[] = {
+    {"unfiltered RGB"},
+    {"unfiltered RGBA", true},
+    {"a row filtered (Sub)", false, [](QByteArray& rows) { rows[16] = 1; }},
+    {"a row filtered (Paeth)", true, [](QByteArray& rows) { rows[21] = 4; }},
+    {"an unknown filter", false, [](QByteArray& rows) { rows[16] = 9; }},
+    {"a row short", false, [](QByteArray& rows) { rows.chop(1); }},
+    {"a row too many", false, [](QByteArray& rows) { rows += rows.left(16); }},
+    {"cut in its image data", false, nullptr, [](QByteArray& png) { png.truncate(kIdatData + 6); }},
+    {"without its end", false, nullptr, [](QByteArray& png) { png.chop(12); }},
+    {"bytes after its end", false, nullptr, [](QByteArray& png) { png.append("more", 4); }},
+    {"a damaged image data chunk", false, nullptr, FlipLastByteOfIdat},
+    {"a wrong zlib checksum under a right chunk CRC", false, nullptr,
+     [](QByteArray& png) {
+       FlipLastByteOfIdat(png);
+       const qsizetype length = BigEndianAt(png, kIdatData - 8);
+       const QByteArray data = png.mid(kIdatData, length);
+       QByteArray chunk;
+       AppendChunk(chunk, "IDAT", data);
+       png.replace(kIdatData - 8, chunk.size(), chunk);
+     }},
+    {"a damaged end chunk", false, nullptr, [](QByteArray& png) { png[png.size() - 1] ^= 1; }},
+    {"a damaged header", false, nullptr, [](QByteArray& png) { png[17] ^= 1; }},
+    {"a text chunk before its image data", false, nullptr,
+     [](QByteArray& png) {
+       QByteArray text;
+       AppendChunk(text, "tEXt", QByteArray("Title\0x", 7));
+       png.insert(kIdatData - 8, text);
+     }},
+    {"a gamma chunk", false, nullptr,
+     [](QByteArray& png) {
+       QByteArray gamma;
+       AppendChunk(gamma, "gAMA", QByteArray("\0\0\x5b\x8f", 4));
+       png.insert(kIdatData - 8, gamma);
+     }},
+};
+
+// The host's own pictures are read without libpng; what decodes, and to
+// which pixels, must stay what Qt's reader makes of the same bytes.
+TEST(QtResources, PngsDecodeAsQtsReaderDecodesThem) {
+  const Resources& resources = Host().resources();
+  for (const PngCase& c : kPngCases) {
+    SCOPED_TRACE(c.name);
+    const QByteArray png = MadePng(c);
+    const std::optional<PictureData> decoded = resources.Decode(BytesOf(png));
+    const QImage read = QImage::fromData(png, "PNG");
+    ASSERT_EQ(decoded.has_value(), !read.isNull());
+    if (read.isNull())
+      continue;
+    const bool alpha = read.hasAlphaChannel();
+    const QImage expected =
+        read.convertToFormat(alpha ? QImage::Format_RGBA8888 : QImage::Format_RGB888);
+    EXPECT_EQ(decoded->hasAlpha, alpha);
+    ASSERT_EQ(decoded->bitsPerPixel, alpha ? 32 : 24);
+    ASSERT_EQ((Size{decoded->width, decoded->height}), (Size{read.width(), read.height()}));
+    const auto rowBytes = static_cast<std::size_t>(decoded->stride);
+    for (int y = 0; y < read.height(); ++y) {
+      const std::uint8_t* row = expected.constScanLine(y);
+      EXPECT_TRUE(std::equal(row, row + rowBytes,
+                             decoded->bits.begin() + static_cast<std::size_t>(y) * rowBytes))
+          << y;
+    }
+  }
+}
+
 TEST(QtResources, LoadsTheWindowMenuString) {
   EXPECT_EQ(Host().resources().LoadString(101), "&Version Information");
   EXPECT_EQ(Host().resources().LoadString(102), "");
@@ -263,6 +425,42 @@ TEST(QtFonts, HeightsAreCharacterOrCellHeights) {
     screen->SelectFont(nullptr);
     EXPECT_GE(cell, c.atLeast);
     EXPECT_LE(cell, c.atMost);
+  }
+}
+
+// A cell height gives the largest character height whose line fits it, as
+// measuring the face at every size finds it.
+TEST(QtFonts, CellHeightsGiveTheLargestSizeWhoseLineFits) {
+  const std::unique_ptr<Surface> screen = Host().ScreenSurface();
+  const auto extent = [&](const FontDescription& description) {
+    const std::unique_ptr<Font> font = screen->MakeFont(description);
+    screen->SelectFont(font.get());
+    const Size size = screen->TextExtent("Hamburgefonstiv Quartz");
+    screen->SelectFont(nullptr);
+    return size;
+  };
+  struct Face {
+    const char* name;
+    std::int32_t weight;
+    std::uint8_t italic;
+  };
+  for (const Face& face : {Face{"regular", kWeightNormal, 0}, Face{"bold", 700, 0},
+                           Face{"italic", kWeightNormal, 1}}) {
+    SCOPED_TRACE(face.name);
+    FontDescription description{
+        .weight = face.weight, .italic = face.italic, .faceName = "DejaVu Sans"};
+    std::vector<Size> bySize(1);  // index: character height in pixels
+    for (std::int32_t pixels = 1; pixels <= 72; ++pixels) {
+      description.height = -pixels;
+      bySize.push_back(extent(description));
+    }
+    for (std::int32_t cell = 6; cell <= 64; ++cell) {
+      std::size_t fits = 1;
+      while (fits + 1 < bySize.size() && bySize[fits + 1].height <= cell)
+        ++fits;
+      description.height = cell;
+      EXPECT_EQ(extent(description), bySize[fits]) << "cell " << cell;
+    }
   }
 }
 

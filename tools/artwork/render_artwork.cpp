@@ -14,10 +14,18 @@
 #include <QString>
 #include <QSvgRenderer>
 #include <QtGlobal>
+#include <cstdint>
 #include <cstdio>
 #include <vector>
 
+#include <zlib.h>
+
+#include "png_chunks.h"
+
 namespace {
+
+using orlix::artwork::AppendBigEndian;
+using orlix::artwork::AppendChunk;
 
 int warnings = 0;
 
@@ -164,12 +172,52 @@ struct Output {
   QString file;
 };
 
+// A PNG whose rows are all unfiltered, which the Qt host reads with an
+// inflate and a copy instead of libpng's per-pixel work (Qt's writer offers
+// no choice of filter). Flat artwork compresses as well without filters at
+// zlib's best level. Still a PNG for every reader (Windows' WIC too).
+QByteArray UnfilteredPng(const QImage& image) {
+  const bool alpha = image.format() == QImage::Format_RGBA8888;
+  if (!alpha && image.format() != QImage::Format_RGB888)
+    return {};
+  const qsizetype rowBytes = image.width() * (alpha ? 4 : 3);
+  QByteArray rows;
+  rows.reserve((rowBytes + 1) * image.height());
+  for (int y = 0; y < image.height(); ++y) {
+    rows.append('\0');  // filter type None
+    rows.append(reinterpret_cast<const char*>(image.constScanLine(y)), rowBytes);
+  }
+  uLongf packedSize = compressBound(static_cast<uLong>(rows.size()));
+  QByteArray packed(static_cast<qsizetype>(packedSize), Qt::Uninitialized);
+  if (compress2(reinterpret_cast<Bytef*>(packed.data()), &packedSize,
+                reinterpret_cast<const Bytef*>(rows.constData()), static_cast<uLong>(rows.size()),
+                Z_BEST_COMPRESSION) != Z_OK)
+    return {};
+  packed.truncate(static_cast<qsizetype>(packedSize));
+
+  QByteArray header;
+  AppendBigEndian(header, static_cast<std::uint32_t>(image.width()));
+  AppendBigEndian(header, static_cast<std::uint32_t>(image.height()));
+  // 8 bits a sample, truecolour with or without alpha, deflate, adaptive
+  // filtering (each row says None), no interlacing.
+  const char layout[] = {8, static_cast<char>(alpha ? 6 : 2), 0, 0, 0};
+  header.append(layout, sizeof layout);
+  QByteArray png("\x89PNG\r\n\x1a\n", 8);
+  AppendChunk(png, "IHDR", header);
+  AppendChunk(png, "IDAT", packed);
+  AppendChunk(png, "IEND", {});
+  return png;
+}
+
 bool Save(const QImage& image, const QDir& folder, const QString& alias,
           std::vector<Output>& outputs) {
   QString file = alias;
   file.replace('/', '_').replace('@', '_');
   file += QStringLiteral(".png");
-  if (image.isNull() || !image.save(folder.filePath(file), "PNG")) {
+  const QByteArray png = UnfilteredPng(image);
+  QFile out(folder.filePath(file));
+  if (png.isEmpty() || !out.open(QIODevice::WriteOnly | QIODevice::Truncate) ||
+      out.write(png) != png.size()) {
     std::fprintf(stderr, "render_artwork: cannot make %s\n", qPrintable(alias));
     return false;
   }

@@ -2,6 +2,7 @@
 
 #include <QApplication>
 #include <QDir>
+#include <QFile>
 #include <QIcon>
 #include <QPainter>
 #include <QPixmap>
@@ -52,14 +53,14 @@ QtDialogWindow::QtDialogWindow(WindowClient& client, const DialogSpec& spec,
   AcquireAccessibleFactory(*this);
   ShowCaptionExactly(*this);
   setWindowTitle(QString::fromStdString(spec.caption));
-  // The image covers the whole client area; nothing needs erasing first.
+  // The drawings cover the whole client area; nothing needs erasing first.
   setAttribute(Qt::WA_OpaquePaintEvent);
   setMouseTracking(true);
   if (templateDialog_)
     BuildTemplate(spec);
   else
     setFixedSize(ToQSize(spec.clientSize));
-  RecreateImage();
+  RestartDrawings();
 }
 
 QtDialogWindow::~QtDialogWindow() {
@@ -203,19 +204,20 @@ void QtDialogWindow::Invalidate(Erase erase) {
 }
 
 std::unique_ptr<Surface> QtDialogWindow::GetSurface() {
-  return ImageSurface();
+  return DrawingSurface();
 }
 
-std::unique_ptr<Surface> QtDialogWindow::ImageSurface() {
+std::unique_ptr<Surface> QtDialogWindow::DrawingSurface() {
   QtSurfaceTarget target;
-  target.image = &image_;
-  target.imageOwner = this;
+  target.drawings = &drawings_;
+  target.drawingsOwner = this;
+  target.drawingsRatio = drawingsRatio_;
   target.logicalWidth = width();
   target.mirrored = rightToLeft_;
   target.defaultFont = QApplication::font();
   target.dpiY = ScreenDpiY();
   // What was drawn reaches the screen with the next paint; a paint event
-  // shows the image anyway once the client is done.
+  // shows the drawings anyway once the client is done.
   QPointer<QtDialogWindow> self(this);
   target.onRelease = [self] {
     if (!self.isNull() && !self->inPaintEvent_)
@@ -228,8 +230,23 @@ void QtDialogWindow::SetIcon(std::uint16_t iconId) {
   // Every size the program has, so the desktop never scales a small one up.
   QIcon icon;
   const QDir sizes(QStringLiteral(":/orlix/ICONSET/%1").arg(iconId));
-  for (const QString& size : sizes.entryList(QDir::Files))
-    icon.addFile(sizes.filePath(size));
+  for (const QString& size : sizes.entryList(QDir::Files)) {
+    // Read as the pictures are: QIcon's own reading probes the image
+    // plugins and runs libpng for each size.
+    QFile file(sizes.filePath(size));
+    const QByteArray bytes = file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+    const std::optional<PictureData> picture =
+        resources_.Decode({reinterpret_cast<const std::uint8_t*>(bytes.constData()),
+                           static_cast<std::size_t>(bytes.size())});
+    if (!picture)
+      continue;
+    const bool alpha = picture->bitsPerPixel == 32;
+    const QImage view(picture->bits.data(), picture->width, picture->height, picture->stride,
+                      alpha ? QImage::Format_RGBA8888 : QImage::Format_RGB888);
+    // In the format Qt's reader gives, so the pixmap is made as before.
+    icon.addPixmap(QPixmap::fromImage(
+        view.convertToFormat(alpha ? QImage::Format_ARGB32 : QImage::Format_RGB32)));
+  }
   if (icon.isNull()) {
     const std::optional<std::span<const std::uint8_t>> bytes =
         resources_.Find(ResourceType::Icon, iconId);
@@ -252,7 +269,7 @@ void QtDialogWindow::RunDefaultPaintCycle() {
     erasePending_ = false;
     inErase_ = true;
     {
-      const std::unique_ptr<Surface> surface = ImageSurface();
+      const std::unique_ptr<Surface> surface = DrawingSurface();
       client_.OnEraseBackground(*surface);
     }
     inErase_ = false;
@@ -355,18 +372,17 @@ void QtDialogWindow::showEvent(QShowEvent* event) {
 void QtDialogWindow::paintEvent(QPaintEvent* /*event*/) {
   QPainter painter(this);
   if (inPaintEvent_) {
-    painter.drawImage(QPoint(0, 0), image_);
+    drawings_.DrawOn(painter);
     return;
   }
   inPaintEvent_ = true;
-  if (image_.devicePixelRatio() != devicePixelRatioF() ||
-      image_.deviceIndependentSize().toSize() != size())
-    RecreateImage();
+  if (drawingsRatio_ != devicePixelRatioF() || drawingsSize_ != size())
+    RestartDrawings();
   if (paintPending_) {
     paintPending_ = false;
     client_.OnPaint();
   }
-  painter.drawImage(QPoint(0, 0), image_);
+  drawings_.DrawOn(painter);
   inPaintEvent_ = false;
   // Benchmarks only: the queued end runs once this paint, children
   // included, has reached the screen.
@@ -379,7 +395,7 @@ void QtDialogWindow::paintEvent(QPaintEvent* /*event*/) {
 
 void QtDialogWindow::SetClientSize(QSize size) {
   setFixedSize(size);
-  RecreateImage();
+  RestartDrawings();
   for (const Child& child : children_) {
     if (!child.widget.isNull())
       child.control->PlaceAfterParentWidth();
@@ -410,16 +426,19 @@ void QtDialogWindow::QueueFrameCheck() {
   });
 }
 
-void QtDialogWindow::RecreateImage() {
-  const qreal ratio = devicePixelRatioF();
-  const QSize pixels(static_cast<int>(std::lround(width() * ratio)),
-                     static_cast<int>(std::lround(height() * ratio)));
-  image_ = QImage(pixels, QImage::Format_RGB32);
-  if (!image_.isNull()) {
-    image_.setDevicePixelRatio(ratio);
-    image_.fill(palette().color(QPalette::Window));
+void QtDialogWindow::RestartDrawings() {
+  drawingsRatio_ = devicePixelRatioF();
+  drawingsSize_ = size();
+  drawings_.Clear();
+  if (!drawingsSize_.isEmpty()) {
+    const QRect whole(QPoint(0, 0), drawingsSize_);
+    const QColor background = palette().color(QPalette::Window);
+    drawings_.Add(QtDrawing{whole, true, [whole, background](QPainter& painter) {
+                              painter.setCompositionMode(QPainter::CompositionMode_Source);
+                              painter.fillRect(whole, background);
+                            }});
   }
-  // A new image is a new window for the client: all of it needs painting.
+  // A new size is a new window for the client: all of it needs painting.
   paintPending_ = true;
   erasePending_ = true;
 }

@@ -13,13 +13,14 @@
 #include "platform/host_window.h"
 #include "platform/qt/qt_accessible.h"
 #include "platform/qt/qt_controls.h"
+#include "platform/qt/qt_surface.h"
 #include "platform/qt/qt_template.h"
 #include "platform/resources.h"
 #include "platform/window_client.h"
 
 // A dialog window of the Qt host: a fixed-size top-level window with
-// caption, close and minimise buttons, whose client area is a persistent
-// image that the core's client draws on and the window shows, so what is
+// caption, close and minimise buttons, whose client area keeps what the
+// core's client drew (its drawings, drawn again on each paint), so what is
 // left undrawn keeps its pixels. Paints as Windows does: a paint request
 // calls the client's paint handler, whose default paint cycle erases first
 // when the window was invalidated with erasing. Mirrors drawing, child
@@ -128,7 +129,7 @@ class QtDialogWindow final : public QDialog, public DialogWindow, public QtContr
   // window manager tells its frame.
   void ApplyFrame();
   void QueueFrameCheck();
-  void RecreateImage();
+  void RestartDrawings();
   void FocusFirstControl();
   // On the work area of its screen, as Windows places a dialog.
   void CentreOnScreen();
@@ -137,12 +138,17 @@ class QtDialogWindow final : public QDialog, public DialogWindow, public QtContr
   void BuildTemplate(const DialogSpec& spec);
   [[nodiscard]] QtTemplateItem* TemplateItemOf(std::int32_t id) const;
   void PressDefaultButton();
-  [[nodiscard]] std::unique_ptr<Surface> ImageSurface();
+  [[nodiscard]] std::unique_ptr<Surface> DrawingSurface();
 
   WindowClient& client_;
   const Resources& resources_;
   KeyFilter keyFilter_;
-  QImage image_;
+  // The client area's content, drawn again on each paint: the backing
+  // store is the window's only image. Restarted with the window's size
+  // and device pixel ratio.
+  QtDrawings drawings_;
+  QSize drawingsSize_;
+  qreal drawingsRatio_ = 0;
   bool paintPending_ = true;
   bool erasePending_ = true;
   bool inPaintEvent_ = false;

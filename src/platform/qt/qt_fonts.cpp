@@ -4,6 +4,7 @@
 #include <QFontInfo>
 #include <QFontMetrics>
 #include <QGuiApplication>
+#include <QRawFont>
 #include <QScreen>
 #include <algorithm>
 #include <cmath>
@@ -39,19 +40,44 @@ int CellHeight(QFont font, int pixelSize) {
   return QFontMetrics(font).height();
 }
 
-// The largest pixel size whose line height (ascent + descent) does not
-// exceed `cell`; 1 when even that one is taller.
-int PixelSizeForCell(const QFont& font, int cell) {
+// The largest pixel size whose line height (ascent + descent), as `height`
+// gives it, does not exceed `cell`; 1 when even that one is taller.
+template <typename Height>
+int FitCell(int cell, Height&& height) {
   int size = cell;
-  const int measured = CellHeight(font, size);
+  const int measured = height(size);
   if (measured > 0 && measured != cell)
     size = ClampedPixelSize(std::llround(static_cast<double>(cell) * size / measured));
-  for (int step = 0; step < kFitSteps && size > 1 && CellHeight(font, size) > cell; ++step)
+  for (int step = 0; step < kFitSteps && size > 1 && height(size) > cell; ++step)
     --size;
-  for (int step = 0;
-       step < kFitSteps && size < kLargestPixelSize && CellHeight(font, size + 1) <= cell; ++step)
+  for (int step = 0; step < kFitSteps && size < kLargestPixelSize && height(size + 1) <= cell;
+       ++step)
     ++size;
   return size;
+}
+
+int PixelSizeForCell(const QFont& font, int cell) {
+  // Each size tried would cost an engine of its own, with the face's
+  // fontconfig matching and set-up, only to measure a line. A raw font
+  // clones the face's engine at another size with the same settings,
+  // which gives the same heights for a fraction of that.
+  QFont probe(font);
+  probe.setPixelSize(cell);
+  const QRawFont face = QRawFont::fromFont(probe);
+  const auto cloned = [&face](int pixelSize) {
+    QRawFont sized(face);
+    sized.setPixelSize(pixelSize);
+    return static_cast<int>(std::lround(sized.ascent()) + std::lround(sized.descent()));
+  };
+  const auto measured = [&font](int pixelSize) { return CellHeight(font, pixelSize); };
+  if (face.isValid()) {
+    // The size found is drawn with, so its own engine is made anyway; where
+    // it measures otherwise, every size is measured as drawn.
+    const int size = FitCell(cell, cloned);
+    if (CellHeight(font, size) == cloned(size))
+      return size;
+  }
+  return FitCell(cell, measured);
 }
 
 // 0 is "don't care", which means normal weight.

@@ -14,6 +14,8 @@
 #include <utility>
 #include <vector>
 
+#include <zlib.h>
+
 namespace orlix {
 
 namespace {
@@ -48,6 +50,100 @@ const char* FormatOf(QByteArrayView bytes) {
   if (bytes.startsWith(QByteArrayView("BM")))
     return "BMP";
   return nullptr;
+}
+
+std::uint32_t BigEndian(const std::uint8_t* bytes) {
+  return std::uint32_t{bytes[0]} << 24 | std::uint32_t{bytes[1]} << 16 |
+         std::uint32_t{bytes[2]} << 8 | std::uint32_t{bytes[3]};
+}
+
+// Beyond this the general reader decides, with its own limits.
+constexpr std::size_t kLargestUnfiltered = std::size_t{64} << 20;
+
+// The program's own pictures are PNGs of unfiltered 8-bit RGB or RGBA rows
+// (see the artwork tool), read here with an inflate and a copy instead of
+// libpng's per-pixel work and Qt's conversions. Every check libpng makes on
+// such a file is made (chunk CRCs, zlib's checksum, the exact length), and
+// anything else, damaged or merely different, goes to the general reader,
+// so what decodes and what fails stays its decision.
+std::optional<PictureData> DecodeUnfilteredPng(std::span<const std::uint8_t> bytes) {
+  constexpr std::uint8_t kSignature[] = {0x89, 'P', 'N', 'G', '\r', '\n', 0x1a, '\n'};
+  if (bytes.size() < sizeof kSignature ||
+      !std::equal(std::begin(kSignature), std::end(kSignature), bytes.begin()))
+    return std::nullopt;
+  PictureData picture;
+  std::size_t rowBytes = 0;
+  std::vector<std::uint8_t> rows;
+  z_stream stream{};
+  std::unique_ptr<z_stream, decltype(&inflateEnd)> open(nullptr, &inflateEnd);
+  bool ended = false;
+  bool idatDone = false;
+  std::size_t at = sizeof kSignature;
+  while (!ended) {
+    if (bytes.size() - at < 12)
+      return std::nullopt;
+    const std::uint32_t length = BigEndian(&bytes[at]);
+    if (length > bytes.size() - at - 12)
+      return std::nullopt;
+    const std::uint8_t* type = &bytes[at + 4];
+    const std::uint8_t* data = type + 4;
+    const uInt typedLength = static_cast<uInt>(length) + 4;
+    if (crc32(0, type, typedLength) != BigEndian(data + length))
+      return std::nullopt;
+    at += std::size_t{length} + 12;
+    const std::string_view name(reinterpret_cast<const char*>(type), 4);
+    if (picture.width == 0) {
+      // 8 bits a sample, RGB (2) or RGBA (6), deflate, adaptive filtering,
+      // no interlacing.
+      if (name != "IHDR" || length != 13 || data[8] != 8 || (data[9] != 2 && data[9] != 6) ||
+          data[10] != 0 || data[11] != 0 || data[12] != 0)
+        return std::nullopt;
+      const std::uint32_t width = BigEndian(data);
+      const std::uint32_t height = BigEndian(data + 4);
+      const std::size_t pixelBytes = data[9] == 6 ? 4 : 3;
+      if (width == 0 || height == 0 || width > kLargestUnfiltered ||
+          height > kLargestUnfiltered / (width * pixelBytes + 1))
+        return std::nullopt;
+      picture.width = static_cast<std::int32_t>(width);
+      picture.height = static_cast<std::int32_t>(height);
+      picture.hasAlpha = pixelBytes == 4;
+      picture.bitsPerPixel = static_cast<std::int32_t>(pixelBytes * 8);
+      rowBytes = width * pixelBytes;
+      picture.stride = static_cast<std::int32_t>(rowBytes);
+      rows.resize((rowBytes + 1) * height);
+      if (inflateInit(&stream) != Z_OK)
+        return std::nullopt;
+      open.reset(&stream);
+      stream.next_out = rows.data();
+      stream.avail_out = static_cast<uInt>(rows.size());
+    } else if (name == "IDAT" && !idatDone) {
+      stream.next_in = const_cast<Bytef*>(data);
+      stream.avail_in = static_cast<uInt>(length);
+      const int inflated = inflate(&stream, Z_NO_FLUSH);
+      if (inflated == Z_STREAM_END)
+        idatDone = true;
+      else if (inflated != Z_OK)
+        return std::nullopt;
+      if (stream.avail_in != 0)
+        return std::nullopt;
+    } else if (name == "IEND" && idatDone && length == 0 && at == bytes.size()) {
+      ended = true;
+    } else {
+      return std::nullopt;
+    }
+  }
+  if (stream.avail_out != 0)
+    return std::nullopt;
+  // Rows stay where they are read, moved one filter byte further each.
+  for (std::size_t row = 0; row < static_cast<std::size_t>(picture.height); ++row) {
+    const std::uint8_t* line = &rows[row * (rowBytes + 1)];
+    if (line[0] != 0)
+      return std::nullopt;
+    std::memmove(&rows[row * rowBytes], line + 1, rowBytes);
+  }
+  rows.resize(rowBytes * static_cast<std::size_t>(picture.height));
+  picture.bits = PixelBytes(std::move(rows));
+  return picture;
 }
 
 }  // namespace
@@ -92,6 +188,8 @@ std::optional<std::span<const std::uint8_t>> QtResources::FindAt(const QString& 
 std::optional<PictureData> QtResources::Decode(std::span<const std::uint8_t> bytes) const {
   if (bytes.empty())
     return std::nullopt;
+  if (std::optional<PictureData> unfiltered = DecodeUnfilteredPng(bytes))
+    return unfiltered;
   const QByteArrayView view(bytes.data(), static_cast<qsizetype>(bytes.size()));
   // Naming the format spares loading every image plugin to ask which one
   // reads the bytes; anything else is still guessed.

@@ -72,19 +72,32 @@ QtSurface::~QtSurface() {
     target_.onRelease();
 }
 
-template <typename Draw>
-void QtSurface::Paint(Draw&& draw) {
+void QtDrawings::Add(QtDrawing drawing) {
+  if (drawing.opaque) {
+    std::erase_if(drawings_,
+                  [&](const QtDrawing& under) { return drawing.area.contains(under.area); });
+  }
+  drawings_.push_back(std::move(drawing));
+}
+
+void QtDrawings::DrawOn(QPainter& painter) const {
+  for (const QtDrawing& drawing : drawings_) {
+    painter.save();
+    drawing.draw(painter);
+    painter.restore();
+  }
+}
+
+void QtSurface::Paint(const QRect& area, bool opaque, std::function<void(QPainter&)> draw) {
   if (target_.painter != nullptr) {
     target_.painter->save();
     draw(*target_.painter);
     target_.painter->restore();
     return;
   }
-  if (target_.image == nullptr || target_.imageOwner.isNull() || target_.image->isNull())
+  if (target_.drawings == nullptr || target_.drawingsOwner.isNull())
     return;
-  QPainter painter(target_.image);
-  if (painter.isActive())
-    draw(painter);
+  target_.drawings->Add(QtDrawing{area, opaque, std::move(draw)});
 }
 
 void QtSurface::CopyPicture(const PictureData& picture, Rect destination) {
@@ -102,26 +115,31 @@ void QtSurface::CopyPicture(const PictureData& picture, Rect destination) {
   // twice the size keeps it sharp; the logical rectangle stays the same.
   const bool dense =
       DeviceRatio() >= 1.5 && !picture.doubleSize.empty() && !picture.doubleSize.front().empty();
-  std::optional<QImage> copy = dense ? OpaqueView(picture.doubleSize.front(), 2 * width, 2 * height)
-                                     : OpaqueView(picture, width, height);
-  if (!copy)
+  const PictureData& shown = dense ? picture.doubleSize.front() : picture;
+  const int scale = dense ? 2 : 1;
+  if (!OpaqueView(shown, scale * width, scale * height))
     return;
-  if (target_.mirrored)
-    copy = std::move(*copy).mirrored(true, false);
-  if (dense)
-    copy->setDevicePixelRatio(2.0);
   const QRect area(static_cast<int>(left), destination.top, width, height);
-  Paint([&](QPainter& painter) {
-    painter.setCompositionMode(QPainter::CompositionMode_Source);
-    painter.drawImage(area, *copy);
-  });
+  // The picture's pixels are shared, not copied, for the later paints.
+  Paint(area, true,
+        [area, shown, width, height, scale, mirrored = target_.mirrored](QPainter& painter) {
+          std::optional<QImage> copy = OpaqueView(shown, scale * width, scale * height);
+          if (!copy)
+            return;
+          if (mirrored)
+            copy = std::move(*copy).mirrored(true, false);
+          if (scale == 2)
+            copy->setDevicePixelRatio(2.0);
+          painter.setCompositionMode(QPainter::CompositionMode_Source);
+          painter.drawImage(area, *copy);
+        });
 }
 
 qreal QtSurface::DeviceRatio() const {
   if (target_.painter != nullptr && target_.painter->device() != nullptr)
     return target_.painter->device()->devicePixelRatioF();
-  if (target_.image != nullptr)
-    return target_.image->devicePixelRatio();
+  if (target_.drawings != nullptr)
+    return target_.drawingsRatio;
   return 1.0;
 }
 
@@ -206,13 +224,15 @@ std::int32_t QtSurface::DrawText(std::string_view text, Rect& rect, TextFormat f
                    static_cast<int>(HeightOf(rect)));
   const int vertical = singleLine && (format & kTextVCenter) != 0 ? Qt::AlignVCenter : Qt::AlignTop;
   const int flags = lineFlags | vertical | HorizontalAlignment(format, target_.mirrored);
-  Paint([&](QPainter& painter) {
-    painter.setFont(font);
-    painter.setPen(textColour_);
-    painter.setLayoutDirection(target_.mirrored ? Qt::RightToLeft : Qt::LeftToRight);
-    painter.setClipRect(area, Qt::IntersectClip);
-    painter.drawText(area, flags, string);
-  });
+  Paint(area, false,
+        [font, colour = textColour_, mirrored = target_.mirrored, area, flags,
+         string](QPainter& painter) {
+          painter.setFont(font);
+          painter.setPen(colour);
+          painter.setLayoutDirection(mirrored ? Qt::RightToLeft : Qt::LeftToRight);
+          painter.setClipRect(area, Qt::IntersectClip);
+          painter.drawText(area, flags, string);
+        });
   return height;
 }
 

@@ -8,24 +8,49 @@
 #include <QPointer>
 #include <functional>
 #include <memory>
+#include <vector>
 
 #include "platform/surface.h"
 
 // The Qt host's drawing surface: pictures copied opaquely, texts in
-// rectangles, fonts and measuring, over a persistent image (a painter of its
-// own for each call, so several surfaces may share the image), over the
-// painter of a paint event, or over nothing (measuring only). In a mirrored
-// (right-to-left) surface every logical x lands at its mirror position:
-// pictures appear flipped, texts in the mirrored rectangle with mirrored
-// alignment and right-to-left direction; glyphs are never flipped. Lacks:
-// opaque text backgrounds (the launcher draws none), tabs and the "&" prefix
-// of mnemonics, which it draws as it is.
+// rectangles, fonts and measuring, over a window's list of drawings (kept
+// and drawn again on each of its paints: the window system's backing store
+// is the only image of the window), over the painter of a paint event, or
+// over nothing (measuring only). In a mirrored (right-to-left) surface
+// every logical x lands at its mirror position: pictures appear flipped,
+// texts in the mirrored rectangle with mirrored alignment and right-to-left
+// direction; glyphs are never flipped. Lacks: opaque text backgrounds (the
+// launcher draws none), tabs and the "&" prefix of mnemonics, which it
+// draws as it is.
 namespace orlix {
 
+// One drawing of a window's content, drawn again as it was on each paint.
+struct QtDrawing {
+  // Nothing outside it is drawn.
+  QRect area;
+  // Every pixel of `area` drawn over: what lies wholly under it is gone.
+  bool opaque = false;
+  std::function<void(QPainter&)> draw;
+};
+
+// What a window shows, in the order drawn; the drawings a later opaque
+// drawing covers are dropped.
+class QtDrawings {
+ public:
+  void Add(QtDrawing drawing);
+  void Clear() { drawings_.clear(); }
+  void DrawOn(QPainter& painter) const;
+
+ private:
+  std::vector<QtDrawing> drawings_;
+};
+
 struct QtSurfaceTarget {
-  // Painted with a painter per call while `imageOwner` lives.
-  QImage* image = nullptr;
-  QPointer<QObject> imageOwner;
+  // Added to while `drawingsOwner` lives.
+  QtDrawings* drawings = nullptr;
+  QPointer<QObject> drawingsOwner;
+  // Device pixels to a logical one where the drawings are shown.
+  qreal drawingsRatio = 1.0;
   // Borrowed for the surface's lifetime, for a paint event.
   QPainter* painter = nullptr;
   // Logical width of the area, which a mirrored surface mirrors about.
@@ -56,8 +81,8 @@ class QtSurface final : public Surface {
   [[nodiscard]] std::int32_t LogicalDpiY() const override { return target_.dpiY; }
 
  private:
-  template <typename Draw>
-  void Paint(Draw&& draw);
+  // `draw` is kept for the window's later paints: it holds what it needs.
+  void Paint(const QRect& area, bool opaque, std::function<void(QPainter&)> draw);
   [[nodiscard]] QFont CurrentFont() const;
   // Device pixels to a logical one on what the surface paints.
   [[nodiscard]] qreal DeviceRatio() const;
