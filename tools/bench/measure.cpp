@@ -171,8 +171,10 @@ int main(int argc, char** argv) {
       pairs = std::max(1, std::atoi(argv[at + 1]));
     else if (std::strcmp(argv[at], "--rounds") == 0)
       rounds = std::max(1, std::atoi(argv[at + 1]));
-    else if (std::strcmp(argv[at], "--until") == 0)
-      untilPaint = std::strcmp(argv[at + 1], "paint") == 0;
+    else if (std::strcmp(argv[at], "--until") == 0 && std::strcmp(argv[at + 1], "paint") == 0)
+      untilPaint = true;
+    else if (std::strcmp(argv[at], "--until") == 0 && std::strcmp(argv[at + 1], "exit") == 0)
+      untilPaint = false;
     else
       return Usage();
   }
