@@ -19,6 +19,7 @@
 // where ratio and extra give the median of the rounds' medians and the
 // smallest and largest of them; side 0 is the figure, the others baselines.
 #include <fcntl.h>
+#include <signal.h>
 #include <spawn.h>
 #include <sys/resource.h>
 #include <sys/wait.h>
@@ -36,6 +37,16 @@
 extern char** environ;
 
 namespace {
+
+// A run that takes longer has hung: it fails the measurement instead of
+// stalling it.
+constexpr unsigned kRunSeconds = 60;
+
+volatile sig_atomic_t runTimedOut = 0;
+
+void OnAlarm(int /*signal*/) {
+  runTimedOut = 1;
+}
 
 struct Side {
   std::vector<std::string> environment;  // NAME=VALUE entries to set
@@ -110,10 +121,12 @@ bool RunOnce(const Side& side, bool untilPaint, Run& run) {
     return false;
   }
   // Read until every holder of the writing end has closed it: the child, at
-  // the latest when it ends.
+  // the latest when it ends. The alarm interrupts both waits.
+  runTimedOut = 0;
+  alarm(kRunSeconds);
   std::string report;
   char buffer[128];
-  for (ssize_t got; (got = read(ends[0], buffer, sizeof buffer)) != 0;) {
+  for (ssize_t got; !runTimedOut && (got = read(ends[0], buffer, sizeof buffer)) != 0;) {
     if (got > 0)
       report.append(buffer, static_cast<std::size_t>(got));
     else if (errno != EINTR)
@@ -122,9 +135,19 @@ bool RunOnce(const Side& side, bool untilPaint, Run& run) {
   close(ends[0]);
   int status = 0;
   rusage usage{};
-  if (wait4(child, &status, 0, &usage) != child)
-    return false;
+  pid_t waited = -1;
+  while (!runTimedOut && (waited = wait4(child, &status, 0, &usage)) < 0 && errno == EINTR) {
+  }
   const long long end = Now();
+  alarm(0);
+  if (runTimedOut) {
+    kill(child, SIGKILL);
+    waitpid(child, nullptr, 0);
+    std::fprintf(stderr, "%s did not end within %u s\n", argv[0], kRunSeconds);
+    return false;
+  }
+  if (waited != child)
+    return false;
   if (!WIFEXITED(status)) {
     std::fprintf(stderr, "%s ended abnormally\n", argv[0]);
     return false;
@@ -192,6 +215,10 @@ int main(int argc, char** argv) {
   if (sides.size() < 2 || std::any_of(sides.begin(), sides.end(),
                                       [](const Side& side) { return side.command.empty(); }))
     return Usage();
+
+  struct sigaction onAlarm {};
+  onAlarm.sa_handler = OnAlarm;
+  sigaction(SIGALRM, &onAlarm, nullptr);
 
   std::vector<std::vector<Run>> all(sides.size());
   std::vector<std::vector<double>> ratios(sides.size());
