@@ -14,6 +14,7 @@
 #include <cmath>
 #include <cstring>
 
+#include "platform/qt/qt_bench_paint.h"
 #include "platform/qt/qt_fonts.h"
 #include "platform/qt/qt_surface.h"
 #include "platform/qt/qt_window_title.h"
@@ -389,7 +390,10 @@ void QtDialogWindow::paintEvent(QPaintEvent* /*event*/) {
   if (!templateDialog_ && !benchmarkQuitQueued_ &&
       qEnvironmentVariableIsSet("ORLIX_BENCH_QUIT_AFTER_PAINT")) {
     benchmarkQuitQueued_ = true;
-    QTimer::singleShot(0, this, [this] { done(kDialogCancel); });
+    QTimer::singleShot(0, this, [this] {
+      ReportBenchmarkPaint();
+      done(kDialogCancel);
+    });
   }
 }
 
