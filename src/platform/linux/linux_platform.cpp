@@ -1,10 +1,7 @@
 #include "platform/linux/linux_platform.h"
 
-#include <cstddef>
 #include <cstdlib>
-#include <optional>
 #include <string>
-#include <vector>
 
 #include "platform/linux/dl_library_loader.h"
 #include "platform/linux/gio_shell.h"
@@ -28,19 +25,6 @@ std::string Variable(const char* name) {
   return value == nullptr ? std::string() : std::string(value);
 }
 
-// Stands for the window system's chooser, which comes after the shell.
-class LaterApplicationChooser final : public ApplicationChooser {
- public:
-  std::optional<std::size_t> ChooseApplication(
-      const std::string& fileName, const std::vector<std::string>& applications) override {
-    if (target == nullptr)
-      return std::nullopt;
-    return target->ChooseApplication(fileName, applications);
-  }
-
-  ApplicationChooser* target = nullptr;
-};
-
 }  // namespace
 
 LinuxPlatformOptions OptionsFromEnvironment() {
@@ -60,7 +44,7 @@ struct LinuxPlatform::Parts {
       : folders(options.sysroot, options.programLink),
         products(folders.ProductStoreFolder()),
         locale(MakeIcuUserLocale(options.locale)),
-        shell(MakeGioShell(&chooser, options.launchTokens)),
+        shell(MakeGioShell(options.chooser, options.launchTokens)),
         libraries(MakeDlLibraryLoader(folders)),
         system(MakeLinuxSystemInfo(folders, {options.redirectorHost, options.downloadHost})),
         userFiles(MakeLinuxUserFiles({options.xdgRuntimeDir, options.tmpDir, options.locale})),
@@ -75,7 +59,6 @@ struct LinuxPlatform::Parts {
   LinuxProductStore products;
   std::unique_ptr<UserLocale> locale;
   LibxmlParser xml;
-  LaterApplicationChooser chooser;
   std::unique_ptr<Shell> shell;
   std::unique_ptr<LibraryLoader> libraries;
   std::unique_ptr<SystemInfo> system;
@@ -93,10 +76,6 @@ LinuxPlatform::~LinuxPlatform() = default;
 
 const Services& LinuxPlatform::services() const {
   return parts_->services;
-}
-
-void LinuxPlatform::OfferApplicationsThrough(ApplicationChooser* chooser) {
-  parts_->chooser.target = chooser;
 }
 
 }  // namespace orlix

@@ -31,6 +31,9 @@ struct LinuxPlatformOptions {
   // Startup tokens for the programs the shell starts; must outlive the
   // platform. None: the token the launcher was started with, once.
   LaunchTokenSource* launchTokens = nullptr;
+  // Where no application is associated with a file, the user's choice of
+  // one; must outlive the platform. None: no choice is offered.
+  ApplicationChooser* chooser = nullptr;
 };
 
 // Reads ORLIX_SYSROOT, the locale variables, the temporary folders and the
@@ -46,11 +49,6 @@ class LinuxPlatform {
   LinuxPlatform& operator=(const LinuxPlatform&) = delete;
 
   [[nodiscard]] const Services& services() const;
-
-  // From now on a file that no application is associated with lets the user
-  // choose one through `chooser`, the window system's, which is loaded after
-  // the services are made; null: it doesn't. It must outlive its last use.
-  void OfferApplicationsThrough(ApplicationChooser* chooser);
 
  private:
   struct Parts;

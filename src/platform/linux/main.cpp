@@ -50,11 +50,13 @@ int main(int argc, char** argv) {
     return written && std::fflush(stdout) == 0 ? 0 : 1;
   }
 
-  // Outlives the platform, whose shell asks it for launch tokens.
-  orlix::HostLaunchTokens launchTokens;
+  // Outlives the platform, whose shell asks it for launch tokens and, where
+  // no application takes a file, for the user's choice of one.
+  orlix::LaterHost host;
   orlix::LinuxPlatformOptions options = orlix::OptionsFromEnvironment();
-  options.launchTokens = &launchTokens;
-  orlix::LinuxPlatform platform(options);
+  options.launchTokens = &host;
+  options.chooser = &host;
+  const orlix::LinuxPlatform platform(options);
   const orlix::Services& services = platform.services();
 
   std::vector<std::string_view> arguments;
@@ -64,9 +66,7 @@ int main(int argc, char** argv) {
   orlix::UnixInstanceMarker marker;
   // Declared after the marker, so the window system goes first at exit.
   orlix::QtHostLoader ui(orlix::GetProgramFolder(services));
-  // A file that no application is associated with offers them in a dialog.
-  platform.OfferApplicationsThrough(&ui);
-  launchTokens.From(ui);
+  host.From(ui);
   orlix::CZindraApp application(services, marker, ui);
   application.InitInstance(arguments);
   return 0;

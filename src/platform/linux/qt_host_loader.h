@@ -41,19 +41,27 @@ class QtHostLoader final : public UiHostSource, public ApplicationChooser {
   ApplicationChooser* chooser_ = nullptr;
 };
 
-// The window system's startup tokens for launches, once it is loaded: a
-// launch of a run that never loaded it has no input event to vouch for.
-class HostLaunchTokens final : public LaunchTokenSource {
+// What the shell asks of the window system, which is loaded after the
+// services are made: the user's choice of an application, and startup
+// tokens for launches. Before From(), and for tokens while the host is not
+// loaded (a run without a window has no input event to vouch for), there
+// is none.
+class LaterHost final : public ApplicationChooser, public LaunchTokenSource {
  public:
   // `loader` must outlive every later call.
-  void From(const QtHostLoader& loader) { loader_ = &loader; }
+  void From(QtHostLoader& loader) { loader_ = &loader; }
+
+  [[nodiscard]] std::optional<std::size_t> ChooseApplication(
+      const std::string& fileName, const std::vector<std::string>& applications) override {
+    return loader_ != nullptr ? loader_->ChooseApplication(fileName, applications) : std::nullopt;
+  }
   [[nodiscard]] std::optional<LaunchToken> NextLaunchToken() override {
     UiHost* host = loader_ != nullptr ? loader_->Loaded() : nullptr;
     return host != nullptr ? host->NextLaunchToken() : std::nullopt;
   }
 
  private:
-  const QtHostLoader* loader_ = nullptr;
+  QtHostLoader* loader_ = nullptr;
 };
 
 }  // namespace orlix

@@ -33,6 +33,12 @@ std::string ToUtf8(std::wstring_view text) {
   return narrow;
 }
 
+bool IsFullPath(std::wstring_view path) {
+  const bool drive = path.size() > 2 && path[1] == L':' && path[2] == L'\\';
+  const bool share = path.size() > 2 && path[0] == L'\\' && path[1] == L'\\';
+  return drive || share;
+}
+
 std::optional<std::wstring> ToWideName(std::string_view text) {
   if (text.find('\0') != std::string_view::npos)
     return std::nullopt;

@@ -18,4 +18,8 @@ namespace orlix {
 // the text holds one, since the call would then see a shorter name.
 [[nodiscard]] std::optional<std::wstring> ToWideName(std::string_view text);
 
+// A full path: "C:\..." or "\\server\...". The system looks any other name
+// up relative to somewhere: the working folder, the Windows folder.
+[[nodiscard]] bool IsFullPath(std::wstring_view path);
+
 }  // namespace orlix

@@ -71,10 +71,8 @@ class Win32LibraryLoader final : public LibraryLoader {
   // program's name is a full one ("C:\..." or "\\server\...").
   [[nodiscard]] std::wstring ProgramFolder() const {
     const std::wstring program = ToWide(folders_.ProgramFile());
-    const bool drive = program.size() > 2 && program[1] == L':' && program[2] == L'\\';
-    const bool share = program.size() > 2 && program[0] == L'\\' && program[1] == L'\\';
     const std::size_t separator = program.rfind(L'\\');
-    if ((!drive && !share) || separator == std::wstring::npos)
+    if (!IsFullPath(program) || separator == std::wstring::npos)
       return {};
     return program.substr(0, separator + 1);
   }

@@ -12,13 +12,6 @@ namespace orlix {
 
 namespace {
 
-// A name that is no full path would be looked for in the Windows folder.
-bool IsFullPath(std::wstring_view path) {
-  const bool drive = path.size() > 2 && path[1] == L':' && path[2] == L'\\';
-  const bool share = path.size() > 2 && path[0] == L'\\' && path[1] == L'\\';
-  return drive || share;
-}
-
 class Win32SettingsReader final : public SettingsFileReader {
  public:
   [[nodiscard]] std::u16string Read(std::string_view path, std::string_view section,
