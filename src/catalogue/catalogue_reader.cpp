@@ -5,6 +5,7 @@
 
 #include "catalogue/folders.h"
 #include "catalogue/product_names.h"
+#include "platform/paths.h"
 #include "platform/xml_document.h"
 
 namespace orlix {
@@ -76,9 +77,17 @@ void ReadCatalogue(const Services& services, ManualCatalogue& catalogue) {
 
 bool ProductHasManuals(const Services& services, std::string_view productFolder,
                        std::string_view languageCode) {
+  return IsAcceptableKeyName(productFolder) &&
+         ProductHasManualsBelow(services, GetManualBase(services), productFolder, languageCode);
+}
+
+bool ProductHasManualsBelow(const Services& services, std::string_view manualBase,
+                            std::string_view productFolder, std::string_view languageCode) {
   if (!IsAcceptableKeyName(productFolder))
     return false;
-  const std::string root = GetManualRoot(services, productFolder);
+  std::string root(manualBase);
+  root.append(productFolder);
+  root.push_back(kPathSeparator);
   for (const ManualCategory& category : kCategories) {
     const std::string path = CataloguePath(root, category.key, languageCode);
     if (FileExists(services, path) && IsCompleteCatalogue(services, path))

@@ -26,6 +26,10 @@ void ReadCatalogue(const Services& services, ManualCatalogue& catalogue);
 // Some category of the product has a complete catalogue in that language.
 [[nodiscard]] bool ProductHasManuals(const Services& services, std::string_view productFolder,
                                      std::string_view languageCode);
+// The same, below a manual base from GetManualBase.
+[[nodiscard]] bool ProductHasManualsBelow(const Services& services, std::string_view manualBase,
+                                          std::string_view productFolder,
+                                          std::string_view languageCode);
 
 // The catalogue's ManualExp of the category whose description `textNumber`
 // is, else the localised text of that number.

@@ -34,19 +34,20 @@ std::string GetProgramFilesFolder(const Services& services) {
   return WithSeparator(services.folders.ProgramFilesFolder());
 }
 
-std::string GetManualRoot(const Services& services, std::string_view productFolder) {
+std::string GetManualBase(const Services& services) {
   const std::string programFolder = GetProgramFolder(services);
-  std::string base;
   if (!programFolder.empty() && Utf16Length(programFolder) < kFinderPathLimit &&
       services.files.FindFirst(programFolder)) {
     // The finder's root: everything up to and including the last separator.
     const std::size_t separator = programFolder.rfind(kPathSeparator);
-    base = separator == std::string::npos ? std::string() : programFolder.substr(0, separator + 1);
-  } else {
-    base = GetProgramFilesFolder(services) + "Orlix Software" + kPathSeparator + "Orlix Manual" +
-           kPathSeparator;
+    return separator == std::string::npos ? std::string() : programFolder.substr(0, separator + 1);
   }
-  return base + std::string(productFolder) + kPathSeparator;
+  return GetProgramFilesFolder(services) + "Orlix Software" + kPathSeparator + "Orlix Manual" +
+         kPathSeparator;
+}
+
+std::string GetManualRoot(const Services& services, std::string_view productFolder) {
+  return GetManualBase(services) + std::string(productFolder) + kPathSeparator;
 }
 
 std::string CategoryFolderPath(std::string_view manualRoot, std::string_view key,

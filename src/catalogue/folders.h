@@ -27,6 +27,10 @@ inline constexpr std::size_t kFinderPathLimit = 260;
 // up, the program-files folder followed by "Orlix Software/Orlix Manual/".
 [[nodiscard]] std::string GetManualRoot(const Services& services, std::string_view productFolder);
 
+// The manual base alone, with its trailing separator (or empty): what every
+// product's root begins with, looked up once for many products.
+[[nodiscard]] std::string GetManualBase(const Services& services);
+
 // The category folder (with its trailing separator) and its catalogue file.
 [[nodiscard]] std::string CategoryFolderPath(std::string_view manualRoot, std::string_view key,
                                              std::string_view languageCode);

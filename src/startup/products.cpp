@@ -26,14 +26,21 @@ std::string ProductLogFolder(const Services& services) {
 
 }  // namespace
 
-std::vector<std::string> EnumerateProducts(const Services& services,
-                                           std::string_view languageCode) {
+std::vector<std::string> EnumerateProducts(const Services& services, std::string_view languageCode,
+                                           const std::function<void()>& secondListed) {
   std::vector<std::string> listed;
-  for (std::string& name : services.products.KeyNames()) {
+  std::vector<std::string> names = services.products.KeyNames();
+  if (names.empty())
+    return listed;
+  const std::string manualBase = GetManualBase(services);
+  for (std::string& name : names) {
     if (Utf16Length(name) >= kKeyNameLimit)
       break;
-    if (ProductHasManuals(services, name, languageCode))
+    if (ProductHasManualsBelow(services, manualBase, name, languageCode)) {
       listed.push_back(std::move(name));
+      if (listed.size() == 2 && secondListed)
+        secondListed();
+    }
   }
   return listed;
 }

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <functional>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -14,8 +15,11 @@ namespace orlix {
 
 // Key names of the registered products that have manuals in that language,
 // in the store's order. A name of 260 characters or more ends the listing.
-[[nodiscard]] std::vector<std::string> EnumerateProducts(const Services& services,
-                                                         std::string_view languageCode);
+// `secondListed`, when given, is called once, as the second name enters the
+// list.
+[[nodiscard]] std::vector<std::string> EnumerateProducts(
+    const Services& services, std::string_view languageCode,
+    const std::function<void()>& secondListed = nullptr);
 
 [[nodiscard]] bool IsProductRegistered(const Services& services, std::string_view keyName);
 

@@ -39,6 +39,18 @@ struct DocFree {
   void operator()(xmlDoc* doc) const { xmlFreeDoc(doc); }
 };
 
+struct ContextFree {
+  void operator()(xmlParserCtxt* context) const { xmlFreeParserCtxt(context); }
+};
+
+// Setting up a parser costs about as much as parsing a small catalogue, and
+// the product listing parses one per product: each thread keeps one. Its
+// documents share its dictionary, so they stay on that thread.
+xmlParserCtxt* ThreadContext() {
+  thread_local const std::unique_ptr<xmlParserCtxt, ContextFree> context(xmlNewParserCtxt());
+  return context.get();
+}
+
 struct XmlCharFree {
   void operator()(xmlChar* text) const { xmlFree(text); }
 };
@@ -266,7 +278,11 @@ std::unique_ptr<XmlDocument> LibxmlParser::Load(std::string_view path) const {
   // Never XML_PARSE_NOENT (it reads file entities) nor XML_PARSE_HUGE (it lets
   // an expansion bomb run).
   constexpr int kOptions = XML_PARSE_NONET | XML_PARSE_NOERROR | XML_PARSE_NOWARNING;
-  std::unique_ptr<xmlDoc, DocFree> doc(xmlReadFd(fd.get(), nullptr, nullptr, kOptions));
+  xmlParserCtxt* context = ThreadContext();
+  if (context == nullptr)
+    return nullptr;
+  std::unique_ptr<xmlDoc, DocFree> doc(
+      xmlCtxtReadFd(context, fd.get(), nullptr, nullptr, kOptions));
   if (!doc || xmlDocGetRootElement(doc.get()) == nullptr)
     return nullptr;
   return std::make_unique<LibxmlDocument>(std::move(doc));

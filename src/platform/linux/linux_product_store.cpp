@@ -40,13 +40,14 @@ std::vector<std::string> LinuxProductStore::KeyNames() const {
     if (name == "." || name == "..")
       continue;
     if (IsFolderPath(folder + "/" + std::string(name)))
-      names.emplace_back(name);
+      entries.push_back({ToUpperAscii(name), std::string(name)});
   }
-  std::sort(names.begin(), names.end(), [](const std::string& a, const std::string& b) {
-    const std::string upperA = ToUpperAscii(a);
-    const std::string upperB = ToUpperAscii(b);
-    return upperA != upperB ? upperA < upperB : a < b;
+  std::sort(entries.begin(), entries.end(), [](const Entry& a, const Entry& b) {
+    return a.upper != b.upper ? a.upper < b.upper : a.name < b.name;
   });
+  names.reserve(entries.size());
+  for (Entry& entry : entries)
+    names.push_back(std::move(entry.name));
   return names;
 }
 
