@@ -8,6 +8,7 @@ find_package(ICU REQUIRED COMPONENTS uc)
 find_package(Qt6 REQUIRED COMPONENTS Core Gui Widgets Svg)
 # The Qt host reads its own pictures with it, as Qt itself does.
 find_package(ZLIB REQUIRED)
+find_package(Threads REQUIRED)
 # Qt6::GuiPrivate (qt6-base-private-dev) gives the window system's native
 # handles, which the startup tokens on Wayland need.
 include(${CMAKE_CURRENT_LIST_DIR}/Wayland.cmake)

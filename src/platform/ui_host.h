@@ -55,6 +55,9 @@ class UiHostSource {
   virtual ~UiHostSource() = default;
   // Null when the window system can't be loaded.
   [[nodiscard]] virtual UiHost* Get() = 0;
+  // A window or a message box is certain from now on, and the startup still
+  // has work to do: the source may start loading meanwhile.
+  virtual void Anticipate() {}
 };
 
 }  // namespace orlix

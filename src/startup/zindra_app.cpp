@@ -86,7 +86,10 @@ bool CZindraApp::InitInstance(std::span<const std::string_view> arguments) {
       break;
   }
 
-  const std::vector<std::string> installedProducts = EnumerateProducts(services_, languageCode);
+  // With two products listed, whatever follows shows a window or a message
+  // box, so the window system may load while the listing goes on.
+  const std::vector<std::string> installedProducts =
+      EnumerateProducts(services_, languageCode, [this] { ui_.Anticipate(); });
   if (installedProducts.empty() ||
       (!drvProduct.empty() && !ProductHasManuals(services_, drvProduct, languageCode))) {
     services_.diagnostics.Report(

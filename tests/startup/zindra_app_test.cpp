@@ -9,6 +9,7 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 #include "common/text.h"
@@ -37,7 +38,13 @@ class RecordingHostSource final : public UiHostSource {
     ++asked;
     return &host_;
   }
+  void Anticipate() override {
+    ++anticipated;
+    askedBeforeAnticipation += asked;
+  }
   int asked = 0;
+  int anticipated = 0;
+  int askedBeforeAnticipation = 0;
 
  private:
   RecordingUiHost& host_;
@@ -94,6 +101,8 @@ class Launch {
   }
 
   [[nodiscard]] int hostAsked() const { return source_.asked; }
+  [[nodiscard]] int hostAnticipated() const { return source_.anticipated; }
+  [[nodiscard]] int hostAskedBeforeAnticipation() const { return source_.askedBeforeAnticipation; }
   [[nodiscard]] const std::string& markerName() const { return markerName_; }
 
   FakeMachine machine;
@@ -145,7 +154,35 @@ TEST_F(StartupTest, SoleProductWithOneCategoryOpensWithoutAnyWindow) {
               EndsWith(JoinPath({"", "XP-100", "useg", "EN", "manual.pdf"})));
   EXPECT_FALSE(shown.has_value());
   EXPECT_EQ(hostAsked(), 0) << "the window system was loaded";
+  EXPECT_EQ(hostAnticipated(), 0) << "the window system was made to load";
   EXPECT_FALSE(ProductLog().has_value());
+}
+
+// The window system may start loading during the listing only where the
+// run is sure to need it, never where a sole manual opens without a window.
+TEST(AnticipatedWindowSystemTest, OnlyOnceTwoProductsHaveManuals) {
+  struct Case {
+    const char* name;
+    std::vector<std::pair<const char*, const char*>> products;  // key, language
+    int anticipated;
+    bool windowShown;
+  };
+  const std::vector<Case> cases = {
+      {"one of two in the language, one category", {{"A", "EN"}, {"B", "FR"}}, 0, false},
+      {"two in the language", {{"A", "EN"}, {"B", "FR"}, {"C", "EN"}}, 1, true},
+      {"many in the language", {{"A", "EN"}, {"B", "EN"}, {"C", "EN"}, {"D", "EN"}}, 1, true},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    Launch launch;
+    for (const auto& [key, language] : c.products)
+      launch.Product(key, {"opeg"}, language);
+    launch.Start();
+    EXPECT_EQ(launch.hostAnticipated(), c.anticipated);
+    EXPECT_EQ(launch.hostAskedBeforeAnticipation(), 0);
+    EXPECT_EQ(launch.shown.has_value(), c.windowShown);
+    EXPECT_EQ(launch.shell.requests().size(), c.windowShown ? 0U : 1U);
+  }
 }
 
 TEST_F(StartupTest, SoleProductWithSeveralCategoriesOffersNoProductChoice) {

@@ -3,6 +3,7 @@
 #include <dlfcn.h>
 
 #include <cstring>
+#include <system_error>
 #include <utility>
 
 #include "platform/linux/dl_library_loader.h"
@@ -24,30 +25,80 @@ Function EntryPoint(void* module, const char* name) {
   return function;
 }
 
+// Reading fontconfig's configuration and caches is the largest single
+// step before a first paint, and needs nothing of Qt. The library is the one
+// the Qt module links, so it is loaded once, and stays loaded for Qt.
+void StartFontconfig() {
+  void* library = dlopen("libfontconfig.so.1", RTLD_NOW | RTLD_LOCAL);
+  if (library == nullptr)
+    return;
+  if (const auto init = EntryPoint<int (*)()>(library, "FcInit"))
+    static_cast<void>(init());
+}
+
+// A thread that could not be started leaves the work to the caller.
+template <typename Work>
+std::thread Started(Work work) {
+  try {
+    return std::thread(work);
+  } catch (const std::system_error&) {
+    return {};
+  }
+}
+
 }  // namespace
 
 QtHostLoader::QtHostLoader(std::string programFolder) : programFolder_(std::move(programFolder)) {}
 
-QtHostLoader::~QtHostLoader() = default;
+QtHostLoader::~QtHostLoader() {
+  Join();
+}
+
+void QtHostLoader::LoadModule() {
+  // Only beside the program, never through the library search path.
+  if (programFolder_.empty() || programFolder_.front() != '/')
+    return;
+  module_ = LoadLibraryFile(programFolder_ + "/" + kModuleName);
+  if (module_.handle == nullptr)
+    return;
+  create_ = EntryPoint<UiHost* (*)()>(module_.handle, kQtHostFactoryName);
+  chooserFor_ = EntryPoint<ApplicationChooser* (*)(UiHost*)>(module_.handle, kQtHostChooserName);
+}
+
+void QtHostLoader::StartFonts() {
+  if (!fonts_.joinable())
+    fonts_ = Started(StartFontconfig);
+}
+
+void QtHostLoader::Join() {
+  if (loading_.joinable())
+    loading_.join();
+  // Qt must not start fontconfig a second time alongside.
+  if (fonts_.joinable())
+    fonts_.join();
+}
+
+void QtHostLoader::Anticipate() {
+  if (tried_ || loading_.joinable())
+    return;
+  StartFonts();
+  loading_ = Started([this] { LoadModule(); });
+}
 
 UiHost* QtHostLoader::Get() {
   if (tried_)
     return host_.get();
   tried_ = true;
-  // Only beside the program, never through the library search path.
-  if (programFolder_.empty() || programFolder_.front() != '/')
+  // Unless anticipated, the module loads here, and fontconfig after it with
+  // Qt: alongside the module's mapping and relocation it took as long again.
+  if (!loading_.joinable())
+    LoadModule();
+  Join();
+  if (create_ == nullptr)
     return nullptr;
-  module_ = LoadLibraryFile(programFolder_ + "/" + kModuleName);
-  if (module_.handle == nullptr)
-    return nullptr;
-  const auto create = EntryPoint<UiHost* (*)()>(module_.handle, kQtHostFactoryName);
-  if (create == nullptr)
-    return nullptr;
-  host_.reset(create());
-  const auto chooser =
-      EntryPoint<ApplicationChooser* (*)(UiHost*)>(module_.handle, kQtHostChooserName);
-  if (host_ != nullptr && chooser != nullptr)
-    chooser_ = chooser(host_.get());
+  host_.reset(create_());
+  if (host_ != nullptr && chooserFor_ != nullptr)
+    chooser_ = chooserFor_(host_.get());
   return host_.get();
 }
 

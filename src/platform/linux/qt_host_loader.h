@@ -3,6 +3,7 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <thread>
 
 #include "platform/application_chooser.h"
 #include "platform/launch_token.h"
@@ -25,6 +26,9 @@ class QtHostLoader final : public UiHostSource, public ApplicationChooser {
   QtHostLoader& operator=(const QtHostLoader&) = delete;
 
   [[nodiscard]] UiHost* Get() override;
+  // Loads the module, and starts fontconfig, on threads of their own while
+  // the startup goes on; Get() waits for both.
+  void Anticipate() override;
   // The host when loaded already; never loads it.
   [[nodiscard]] UiHost* Loaded() const { return host_.get(); }
 
@@ -33,10 +37,18 @@ class QtHostLoader final : public UiHostSource, public ApplicationChooser {
       const std::string& fileName, const std::vector<std::string>& applications) override;
 
  private:
+  void LoadModule();
+  void StartFonts();
+  void Join();
+
   std::string programFolder_;
   bool tried_ = false;
   // Never unloaded; its descriptor is closed only with the loader.
   LibraryFile module_;
+  UiHost* (*create_)() = nullptr;
+  ApplicationChooser* (*chooserFor_)(UiHost*) = nullptr;
+  std::thread loading_;
+  std::thread fonts_;
   std::unique_ptr<UiHost> host_;
   ApplicationChooser* chooser_ = nullptr;
 };
