@@ -282,6 +282,36 @@ void FlipLastByteOfIdat(QByteArray& png) {
   png[kIdatData + length - 1] = static_cast<char>(png[kIdatData + length - 1] ^ 0x40);
 }
 
+// Replaces the IDAT chunk's data, with a right CRC.
+template <typename Change>
+void RewriteIdat(QByteArray& png, Change change) {
+  const qsizetype length = BigEndianAt(png, kIdatData - 8);
+  QByteArray data = png.mid(kIdatData, length);
+  change(data);
+  QByteArray chunk;
+  AppendChunk(chunk, "IDAT", data);
+  png.replace(kIdatData - 8, length + 12, chunk);
+}
+
+// The IDAT chunk as two, the first of `cut` bytes (from the end when
+// negative).
+void SplitIdat(QByteArray& png, qsizetype cut) {
+  const qsizetype length = BigEndianAt(png, kIdatData - 8);
+  const QByteArray data = png.mid(kIdatData, length);
+  const qsizetype first = cut < 0 ? length + cut : cut;
+  QByteArray chunks;
+  AppendChunk(chunks, "IDAT", data.left(first));
+  AppendChunk(chunks, "IDAT", data.mid(first));
+  png.replace(kIdatData - 8, length + 12, chunks);
+}
+
+void RewriteZlibHeader(QByteArray& png, std::uint8_t method, std::uint8_t flags) {
+  RewriteIdat(png, [=](QByteArray& data) {
+    data[0] = static_cast<char>(method);
+    data[1] = static_cast<char>(flags);
+  });
+}
+
 const PngCase kPngCases[] = {
     {"unfiltered RGB"},
     {"unfiltered RGBA", true},
@@ -317,6 +347,25 @@ const PngCase kPngCases[] = {
        AppendChunk(gamma, "gAMA", QByteArray("\0\0\x5b\x8f", 4));
        png.insert(kIdatData - 8, gamma);
      }},
+    // The zlib stream may be cut anywhere between chunks: in its header, in
+    // its deflate data, in its checksum.
+    {"image data in two chunks, cut in the zlib header", false, nullptr,
+     [](QByteArray& png) { SplitIdat(png, 1); }},
+    {"image data in two chunks, cut in the deflate data", true, nullptr,
+     [](QByteArray& png) { SplitIdat(png, 7); }},
+    {"image data in two chunks, cut in the checksum", false, nullptr,
+     [](QByteArray& png) { SplitIdat(png, -2); }},
+    {"an empty image data chunk first", false, nullptr, [](QByteArray& png) { SplitIdat(png, 0); }},
+    {"a zlib header asking for a preset dictionary", false, nullptr,
+     [](QByteArray& png) { RewriteZlibHeader(png, 0x78, 0xbb); }},
+    {"a zlib header with a window over 32 KiB", false, nullptr,
+     [](QByteArray& png) { RewriteZlibHeader(png, 0x88, 0x1c); }},
+    {"a zlib header that fails its check", false, nullptr,
+     [](QByteArray& png) { RewriteZlibHeader(png, 0x78, 0xdb); }},
+    {"a zlib header of a smaller window", false, nullptr,
+     [](QByteArray& png) { RewriteZlibHeader(png, 0x68, 0xde); }},
+    {"the checksum cut short", false, nullptr,
+     [](QByteArray& png) { RewriteIdat(png, [](QByteArray& data) { data.chop(1); }); }},
 };
 
 // The host's own pictures are read without libpng; what decodes, and to

@@ -10,11 +10,14 @@
 #include <QScreen>
 #include <algorithm>
 #include <cstring>
+#include <limits>
 #include <memory>
 #include <utility>
 #include <vector>
 
 #include <zlib.h>
+
+#include "platform/qt/adler32.h"
 
 namespace orlix {
 
@@ -60,10 +63,42 @@ std::uint32_t BigEndian(const std::uint8_t* bytes) {
 // Beyond this the general reader decides, with its own limits.
 constexpr std::size_t kLargestUnfiltered = std::size_t{64} << 20;
 
+// A zlib stream (RFC 1950) that inflates to exactly `size` bytes, with the
+// checks zlib's own wrapper makes: its header, no preset dictionary, and the
+// Adler-32 of the whole output, here with a faster sum than zlib's.
+bool InflateZlibStream(std::span<const std::uint8_t> stream, std::size_t size,
+                       std::vector<std::uint8_t>& out) {
+  constexpr std::size_t kHeader = 2;
+  constexpr std::size_t kTrailer = 4;
+  if (stream.size() < kHeader + kTrailer || size > std::numeric_limits<uInt>::max() ||
+      stream.size() > std::numeric_limits<uInt>::max())
+    return false;
+  const unsigned method = stream[0];
+  const unsigned flags = stream[1];
+  // Deflate with a window of at most 32 KiB, a header that checks, and no
+  // dictionary.
+  if ((method & 0x0f) != 8 || (method >> 4) > 7 || (method << 8 | flags) % 31 != 0 ||
+      (flags & 0x20) != 0)
+    return false;
+  z_stream inflater{};
+  if (inflateInit2(&inflater, -15) != Z_OK)
+    return false;
+  const std::unique_ptr<z_stream, decltype(&inflateEnd)> open(&inflater, &inflateEnd);
+  out.resize(size);
+  inflater.next_in = const_cast<Bytef*>(stream.data() + kHeader);
+  inflater.avail_in = static_cast<uInt>(stream.size() - kHeader);
+  inflater.next_out = out.data();
+  inflater.avail_out = static_cast<uInt>(out.size());
+  if (inflate(&inflater, Z_FINISH) != Z_STREAM_END || inflater.avail_out != 0 ||
+      inflater.avail_in != kTrailer)
+    return false;
+  return Adler32(1, out) == BigEndian(stream.data() + stream.size() - kTrailer);
+}
+
 // The program's own pictures are PNGs of unfiltered 8-bit RGB or RGBA rows
 // (see the artwork tool), read here with an inflate and a copy instead of
 // libpng's per-pixel work and Qt's conversions. Every check libpng makes on
-// such a file is made (chunk CRCs, zlib's checksum, the exact length), and
+// such a file is made (chunk CRCs, zlib's checks, the exact length), and
 // anything else, damaged or merely different, goes to the general reader,
 // so what decodes and what fails stays its decision.
 std::optional<PictureData> DecodeUnfilteredPng(std::span<const std::uint8_t> bytes) {
@@ -74,10 +109,9 @@ std::optional<PictureData> DecodeUnfilteredPng(std::span<const std::uint8_t> byt
   PictureData picture;
   std::size_t rowBytes = 0;
   std::vector<std::uint8_t> rows;
-  z_stream stream{};
-  std::unique_ptr<z_stream, decltype(&inflateEnd)> open(nullptr, &inflateEnd);
+  // The image data chunks joined: one zlib stream.
+  std::vector<std::uint8_t> compressed;
   bool ended = false;
-  bool idatDone = false;
   std::size_t at = sizeof kSignature;
   while (!ended) {
     if (bytes.size() - at < 12)
@@ -110,29 +144,18 @@ std::optional<PictureData> DecodeUnfilteredPng(std::span<const std::uint8_t> byt
       picture.bitsPerPixel = static_cast<std::int32_t>(pixelBytes * 8);
       rowBytes = width * pixelBytes;
       picture.stride = static_cast<std::int32_t>(rowBytes);
-      rows.resize((rowBytes + 1) * height);
-      if (inflateInit(&stream) != Z_OK)
+    } else if (name == "IDAT") {
+      if (compressed.size() + length > kLargestUnfiltered)
         return std::nullopt;
-      open.reset(&stream);
-      stream.next_out = rows.data();
-      stream.avail_out = static_cast<uInt>(rows.size());
-    } else if (name == "IDAT" && !idatDone) {
-      stream.next_in = const_cast<Bytef*>(data);
-      stream.avail_in = static_cast<uInt>(length);
-      const int inflated = inflate(&stream, Z_NO_FLUSH);
-      if (inflated == Z_STREAM_END)
-        idatDone = true;
-      else if (inflated != Z_OK)
-        return std::nullopt;
-      if (stream.avail_in != 0)
-        return std::nullopt;
-    } else if (name == "IEND" && idatDone && length == 0 && at == bytes.size()) {
+      compressed.insert(compressed.end(), data, data + length);
+    } else if (name == "IEND" && !compressed.empty() && length == 0 && at == bytes.size()) {
       ended = true;
     } else {
       return std::nullopt;
     }
   }
-  if (stream.avail_out != 0)
+  if (!InflateZlibStream(compressed, (rowBytes + 1) * static_cast<std::size_t>(picture.height),
+                         rows))
     return std::nullopt;
   // Rows stay where they are read, moved one filter byte further each.
   for (std::size_t row = 0; row < static_cast<std::size_t>(picture.height); ++row) {
