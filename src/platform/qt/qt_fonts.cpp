@@ -56,28 +56,37 @@ int FitCell(int cell, Height&& height) {
   return size;
 }
 
-int PixelSizeForCell(const QFont& font, int cell) {
-  // Each size tried would cost an engine of its own, with the face's
-  // fontconfig matching and set-up, only to measure a line. A raw font
-  // clones the face's engine at another size with the same settings,
-  // which gives the same heights for a fraction of that.
-  QFont probe(font);
-  probe.setPixelSize(cell);
-  const QRawFont face = QRawFont::fromFont(probe);
-  const auto cloned = [&face](int pixelSize) {
+// Line heights at any size from clones of one engine of a face.
+auto ClonedHeights(const QRawFont& face) {
+  return [&face](int pixelSize) {
     QRawFont sized(face);
     sized.setPixelSize(pixelSize);
     return static_cast<int>(std::lround(sized.ascent()) + std::lround(sized.descent()));
   };
-  const auto measured = [&font](int pixelSize) { return CellHeight(font, pixelSize); };
-  if (face.isValid()) {
-    // The size found is drawn with, so its own engine is made anyway; where
-    // it measures otherwise, every size is measured as drawn.
-    const int size = FitCell(cell, cloned);
-    if (CellHeight(font, size) == cloned(size))
-      return size;
+}
+
+int PixelSizeForCell(const QFont& font, int cell) {
+  // Each size tried would cost an engine of its own, with the face's
+  // fontconfig matching and set-up, only to measure a line. A raw font
+  // clones an engine at another size with the same settings, which gives
+  // the same heights for a fraction of that. The family's upright face at
+  // its default size, which the font catalogue's family check has made
+  // already, gives an estimate; the engine at that size, which is drawn
+  // with when the estimate holds, gives the face's own heights.
+  const QRawFont family = QRawFont::fromFont(QFont(font.family()));
+  if (family.isValid()) {
+    QFont estimated(font);
+    estimated.setPixelSize(FitCell(cell, ClonedHeights(family)));
+    const QRawFont face = QRawFont::fromFont(estimated);
+    if (face.isValid()) {
+      const int size = FitCell(cell, ClonedHeights(face));
+      // Where an engine of its own measures otherwise, every size is
+      // measured as drawn.
+      if (CellHeight(font, size) == ClonedHeights(face)(size))
+        return size;
+    }
   }
-  return FitCell(cell, measured);
+  return FitCell(cell, [&font](int pixelSize) { return CellHeight(font, pixelSize); });
 }
 
 // 0 is "don't care", which means normal weight.
