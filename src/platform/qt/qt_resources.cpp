@@ -66,11 +66,10 @@ constexpr std::size_t kLargestUnfiltered = std::size_t{64} << 20;
 // A zlib stream (RFC 1950) that inflates to exactly `size` bytes, with the
 // checks zlib's own wrapper makes: its header, no preset dictionary, and the
 // Adler-32 of the whole output, here with a faster sum than zlib's.
-bool InflateZlibStream(std::span<const std::uint8_t> stream, std::size_t size,
-                       std::vector<std::uint8_t>& out) {
+bool InflateZlibStream(std::span<const std::uint8_t> stream, std::span<std::uint8_t> out) {
   constexpr std::size_t kHeader = 2;
   constexpr std::size_t kTrailer = 4;
-  if (stream.size() < kHeader + kTrailer || size > std::numeric_limits<uInt>::max() ||
+  if (stream.size() < kHeader + kTrailer || out.size() > std::numeric_limits<uInt>::max() ||
       stream.size() > std::numeric_limits<uInt>::max())
     return false;
   const unsigned method = stream[0];
@@ -84,7 +83,6 @@ bool InflateZlibStream(std::span<const std::uint8_t> stream, std::size_t size,
   if (inflateInit2(&inflater, -15) != Z_OK)
     return false;
   const std::unique_ptr<z_stream, decltype(&inflateEnd)> open(&inflater, &inflateEnd);
-  out.resize(size);
   inflater.next_in = const_cast<Bytef*>(stream.data() + kHeader);
   inflater.avail_in = static_cast<uInt>(stream.size() - kHeader);
   inflater.next_out = out.data();
@@ -108,7 +106,6 @@ std::optional<PictureData> DecodeUnfilteredPng(std::span<const std::uint8_t> byt
     return std::nullopt;
   PictureData picture;
   std::size_t rowBytes = 0;
-  std::vector<std::uint8_t> rows;
   // The image data chunks joined: one zlib stream.
   std::vector<std::uint8_t> compressed;
   bool ended = false;
@@ -154,18 +151,21 @@ std::optional<PictureData> DecodeUnfilteredPng(std::span<const std::uint8_t> byt
       return std::nullopt;
     }
   }
-  if (!InflateZlibStream(compressed, (rowBytes + 1) * static_cast<std::size_t>(picture.height),
-                         rows))
+  // Every byte is inflated into: no zero fill first.
+  const std::size_t height = static_cast<std::size_t>(picture.height);
+  std::shared_ptr<std::uint8_t[]> rows =
+      std::make_unique_for_overwrite<std::uint8_t[]>((rowBytes + 1) * height);
+  std::uint8_t* const bits = rows.get();
+  if (!InflateZlibStream(compressed, {bits, (rowBytes + 1) * height}))
     return std::nullopt;
   // Rows stay where they are read, moved one filter byte further each.
-  for (std::size_t row = 0; row < static_cast<std::size_t>(picture.height); ++row) {
-    const std::uint8_t* line = &rows[row * (rowBytes + 1)];
+  for (std::size_t row = 0; row < height; ++row) {
+    const std::uint8_t* line = bits + row * (rowBytes + 1);
     if (line[0] != 0)
       return std::nullopt;
-    std::memmove(&rows[row * rowBytes], line + 1, rowBytes);
+    std::memmove(bits + row * rowBytes, line + 1, rowBytes);
   }
-  rows.resize(rowBytes * static_cast<std::size_t>(picture.height));
-  picture.bits = PixelBytes(std::move(rows));
+  picture.bits = PixelBytes(std::move(rows), bits, rowBytes * height);
   return picture;
 }
 
