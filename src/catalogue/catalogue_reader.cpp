@@ -5,7 +5,6 @@
 
 #include "catalogue/folders.h"
 #include "catalogue/product_names.h"
-#include "platform/paths.h"
 #include "platform/xml_document.h"
 
 namespace orlix {
@@ -77,6 +76,7 @@ void ReadCatalogue(const Services& services, ManualCatalogue& catalogue) {
 
 bool ProductHasManuals(const Services& services, std::string_view productFolder,
                        std::string_view languageCode) {
+  // A name that is no product never costs the base's lookup.
   return IsAcceptableKeyName(productFolder) &&
          ProductHasManualsBelow(services, GetManualBase(services), productFolder, languageCode);
 }
@@ -85,9 +85,7 @@ bool ProductHasManualsBelow(const Services& services, std::string_view manualBas
                             std::string_view productFolder, std::string_view languageCode) {
   if (!IsAcceptableKeyName(productFolder))
     return false;
-  std::string root(manualBase);
-  root.append(productFolder);
-  root.push_back(kPathSeparator);
+  const std::string root = ManualRootBelow(manualBase, productFolder);
   for (const ManualCategory& category : kCategories) {
     const std::string path = CataloguePath(root, category.key, languageCode);
     if (FileExists(services, path) && IsCompleteCatalogue(services, path))

@@ -46,8 +46,15 @@ std::string GetManualBase(const Services& services) {
          kPathSeparator;
 }
 
+std::string ManualRootBelow(std::string_view manualBase, std::string_view productFolder) {
+  std::string root(manualBase);
+  root.append(productFolder);
+  root.push_back(kPathSeparator);
+  return root;
+}
+
 std::string GetManualRoot(const Services& services, std::string_view productFolder) {
-  return GetManualBase(services) + std::string(productFolder) + kPathSeparator;
+  return ManualRootBelow(GetManualBase(services), productFolder);
 }
 
 std::string CategoryFolderPath(std::string_view manualRoot, std::string_view key,

@@ -30,6 +30,9 @@ inline constexpr std::size_t kFinderPathLimit = 260;
 // The manual base alone, with its trailing separator (or empty): what every
 // product's root begins with, looked up once for many products.
 [[nodiscard]] std::string GetManualBase(const Services& services);
+// The product's root below a base from GetManualBase.
+[[nodiscard]] std::string ManualRootBelow(std::string_view manualBase,
+                                          std::string_view productFolder);
 
 // The category folder (with its trailing separator) and its catalogue file.
 [[nodiscard]] std::string CategoryFolderPath(std::string_view manualRoot, std::string_view key,

@@ -12,9 +12,6 @@ namespace orlix {
 
 namespace {
 
-constexpr std::string_view kUtf8Signature = "\xEF\xBB\xBF";
-constexpr std::string_view kUtf16LeMark = "\xFF\xFE";
-
 // The settings reader's buffer starts at, and grows by, this many UTF-16 units.
 constexpr std::size_t kBufferStep = 1024;
 

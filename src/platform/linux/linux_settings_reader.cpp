@@ -12,20 +12,9 @@ namespace orlix {
 
 namespace {
 
-constexpr std::string_view kUtf8Signature = "\xEF\xBB\xBF";
-constexpr std::string_view kUtf16LeMark = "\xFF\xFE";
-
 // Each byte of an accepted UTF-8 file becomes at most four bytes in UTF-16
 // (a lone LF turns into CR LF), so the launcher's copy of one is always read.
 constexpr std::size_t kUtf16Limit = kUtf16LeMark.size() + 4 * kSettingsFileLimit;
-
-std::string_view TrimBlanks(std::string_view text) {
-  constexpr std::string_view kBlanks = " \t";
-  const std::size_t first = text.find_first_not_of(kBlanks);
-  if (first == std::string_view::npos)
-    return {};
-  return text.substr(first, text.find_last_not_of(kBlanks) - first + 1);
-}
 
 std::string_view WithoutQuotes(std::string_view value) {
   if (value.size() >= 2 && (value.front() == '"' || value.front() == '\'') &&
@@ -43,20 +32,20 @@ std::optional<std::string> FindValue(std::string_view text, std::string_view sec
   bool begun = searching;
   std::optional<std::string> found;
   ForEachLine(text, [&](std::string_view line) {
-    line = TrimBlanks(line.substr(0, line.find('\0')));
+    line = TrimAsciiWhitespace(line.substr(0, line.find('\0')));
     if (line.empty() || line.front() == ';')
       return true;
     if (const std::size_t close = line.rfind(']');
         line.front() == '[' && close != std::string_view::npos) {
-      const std::string_view name = TrimBlanks(line.substr(1, close - 1));
+      const std::string_view name = TrimAsciiWhitespace(line.substr(1, close - 1));
       searching = !begun && EqualsIgnoringAsciiCase(name, section);
       begun = begun || searching;
       return true;
     }
     const std::size_t equals = line.find('=');
     if (searching && equals != std::string_view::npos &&
-        EqualsIgnoringAsciiCase(TrimBlanks(line.substr(0, equals)), key)) {
-      found = std::string(WithoutQuotes(TrimBlanks(line.substr(equals + 1))));
+        EqualsIgnoringAsciiCase(TrimAsciiWhitespace(line.substr(0, equals)), key)) {
+      found = std::string(WithoutQuotes(TrimAsciiWhitespace(line.substr(equals + 1))));
     }
     return !found;
   });

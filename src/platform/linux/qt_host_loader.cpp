@@ -65,11 +65,6 @@ void QtHostLoader::LoadModule() {
   chooserFor_ = EntryPoint<ApplicationChooser* (*)(UiHost*)>(module_.handle, kQtHostChooserName);
 }
 
-void QtHostLoader::StartFonts() {
-  if (!fonts_.joinable())
-    fonts_ = Started(StartFontconfig);
-}
-
 void QtHostLoader::Join() {
   if (loading_.joinable())
     loading_.join();
@@ -79,9 +74,9 @@ void QtHostLoader::Join() {
 }
 
 void QtHostLoader::Anticipate() {
-  if (tried_ || loading_.joinable())
+  if (tried_ || loading_.joinable() || fonts_.joinable())
     return;
-  StartFonts();
+  fonts_ = Started(StartFontconfig);
   loading_ = Started([this] { LoadModule(); });
 }
 

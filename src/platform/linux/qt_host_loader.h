@@ -38,7 +38,6 @@ class QtHostLoader final : public UiHostSource, public ApplicationChooser {
 
  private:
   void LoadModule();
-  void StartFonts();
   void Join();
 
   std::string programFolder_;

@@ -50,6 +50,8 @@ QtDialogWindow::QtDialogWindow(WindowClient& client, const DialogSpec& spec,
       resources_(resources),
       keyFilter_(*this),
       templateDialog_(IsTemplateDialog(spec)),
+      benchmarkQuitPending_(!templateDialog_ &&
+                            qEnvironmentVariableIsSet("ORLIX_BENCH_QUIT_AFTER_PAINT")),
       accessibleItems_(*this, *this, client) {
   AcquireAccessibleFactory(*this);
   ShowCaptionExactly(*this);
@@ -387,9 +389,8 @@ void QtDialogWindow::paintEvent(QPaintEvent* /*event*/) {
   inPaintEvent_ = false;
   // Benchmarks only: the queued end runs once this paint, children
   // included, has reached the screen.
-  if (!templateDialog_ && !benchmarkQuitQueued_ &&
-      qEnvironmentVariableIsSet("ORLIX_BENCH_QUIT_AFTER_PAINT")) {
-    benchmarkQuitQueued_ = true;
+  if (benchmarkQuitPending_) {
+    benchmarkQuitPending_ = false;
     QTimer::singleShot(0, this, [this] {
       ReportBenchmarkPaint();
       done(kDialogCancel);

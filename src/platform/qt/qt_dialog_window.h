@@ -152,11 +152,12 @@ class QtDialogWindow final : public QDialog, public DialogWindow, public QtContr
   bool paintPending_ = true;
   bool erasePending_ = true;
   bool inPaintEvent_ = false;
-  // ORLIX_BENCH_QUIT_AFTER_PAINT: benchmarks end the run after the first paint.
-  bool benchmarkQuitQueued_ = false;
   bool inErase_ = false;
   bool rightToLeft_ = false;
   bool templateDialog_ = false;
+  // ORLIX_BENCH_QUIT_AFTER_PAINT: benchmarks end the run after the first
+  // paint. Read once, not at every paint.
+  bool benchmarkQuitPending_ = false;
   bool running_ = false;
   bool frameCheckQueued_ = false;
   const Font* font_ = nullptr;
