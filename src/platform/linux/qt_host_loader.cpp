@@ -74,6 +74,8 @@ void QtHostLoader::Join() {
 }
 
 void QtHostLoader::Anticipate() {
+  // The fonts' thread may run alone when the module's could not start; a
+  // second start over it would end the program.
   if (tried_ || loading_.joinable() || fonts_.joinable())
     return;
   fonts_ = Started(StartFontconfig);
