@@ -52,7 +52,13 @@ TEST(Win32MachineFolders, ShellFoldersComeWithoutATrailingSeparator) {
   }
   if (test::RunningUnderWine()) {
     EXPECT_EQ(folders.CommonDataFolder(), "C:\\ProgramData");
+    // Wine's prefix is a 64-bit Windows: a 32-bit program gets the 32-bit
+    // program files, where the maker's 32-bit installers put the manuals.
+#if defined(_WIN64)
     EXPECT_EQ(folders.ProgramFilesFolder(), "C:\\Program Files");
+#else
+    EXPECT_EQ(folders.ProgramFilesFolder(), "C:\\Program Files (x86)");
+#endif
   }
 }
 

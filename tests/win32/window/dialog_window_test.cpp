@@ -511,18 +511,22 @@ TEST_F(Win32DialogTest, MessageBoxShowsItsTextAndCaptionWithoutOwner) {
   static bool found = false;
   text.clear();
   found = false;
-  const UINT_PTR timer = SetTimer(nullptr, 0, 300, [](HWND, UINT, UINT_PTR id, DWORD) {
-    HWND box = FindWindowW(L"#32770", L"ORLIX Manuals");
-    if (box == nullptr)
-      return;
-    KillTimer(nullptr, id);
-    found = true;
-    owner = GetWindow(box, GW_OWNER);
-    wchar_t shown[128] = {};
-    GetWindowTextW(GetDlgItem(box, 0xFFFF), shown, 128);
-    text = shown;
-    PostMessageW(box, WM_KEYDOWN, VK_RETURN, 0);
-  });
+  // A timer procedure is __stdcall on 32-bit Windows, which a lambda can't be.
+  struct Probe {
+    static void CALLBACK Tick(HWND, UINT, UINT_PTR id, DWORD) {
+      HWND box = FindWindowW(L"#32770", L"ORLIX Manuals");
+      if (box == nullptr)
+        return;
+      KillTimer(nullptr, id);
+      found = true;
+      owner = GetWindow(box, GW_OWNER);
+      wchar_t shown[128] = {};
+      GetWindowTextW(GetDlgItem(box, 0xFFFF), shown, 128);
+      text = shown;
+      PostMessageW(box, WM_KEYDOWN, VK_RETURN, 0);
+    }
+  };
+  const UINT_PTR timer = SetTimer(nullptr, 0, 300, &Probe::Tick);
   host->ShowMessage("No manual available.", "ORLIX Manuals", ReadingOrder::RightToLeft);
   KillTimer(nullptr, timer);
   EXPECT_TRUE(found);
