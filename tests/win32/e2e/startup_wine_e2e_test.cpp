@@ -25,6 +25,7 @@ struct ProductSetup {
   std::vector<std::string_view> categories;
   std::string_view language = "EN";
   bool registered = true;
+  bool only32BitView = false;
 };
 
 class WineStartup : public WineEndToEnd {
@@ -38,6 +39,8 @@ class WineStartup : public WineEndToEnd {
         launcher_->Product(product.key, product.categories, product.language);
       else
         launcher_->Manuals(product.key, product.categories, product.language);
+      if (product.only32BitView)
+        launcher_->RegisterProductIn32BitView(product.key);
     }
   }
 };
@@ -105,6 +108,13 @@ TEST_F(WineStartup, TheOnlyProductsSoleManualOpensWithoutAWindowAndIsCounted) {
        "A",
        "useg",
        {9, 6}},
+      // A 32-bit program that read its own view would see B alone.
+      {"a product of the registry's 32-bit view alone is not installed",
+       {{"A", {"opeg"}}, {"B", {"useg"}, "EN", false, true}},
+       {},
+       "A",
+       "opeg",
+       {11, 5}},
       {"DRV names an unregistered product with one category",
        {{"A", {"opeg", "useg"}}, {"C", {"netg"}, "EN", false}},
        {"/DRV", "C"},

@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <filesystem>
+#include <fstream>
 #include <sstream>
 #include <system_error>
 
@@ -20,7 +21,17 @@ namespace {
 constexpr std::string_view kInstallFolder = "Orlix Software/Orlix Manual/Launcher";
 constexpr std::string_view kProductsKey =
     R"(HKEY_LOCAL_MACHINE\SOFTWARE\ORLIX\ORLIX Manual Launcher)";
+// Where a 64-bit Windows keeps the 32-bit view's key, as the 64-bit view
+// reaches it.
+constexpr std::string_view kProductsKey32 = R"(HKEY_LOCAL_MACHINE\SOFTWARE\WOW6432Node\ORLIX)";
 constexpr std::string_view kProgramName = "orlix-manuals.exe";
+constexpr std::string_view kBuiltProgram = "src/platform/win32/orlix-manuals.exe";
+// Debian's loaders: `wine` is the 32-bit one once wine32 is installed, and it
+// starts a 64-bit program through start.exe as another process (whose
+// windows then carry another process id); Wine's own tools started by it are
+// its 32-bit forms.
+constexpr std::string_view kLoader32 = "/usr/lib/wine/wine";
+constexpr std::string_view kLoader64 = "/usr/lib/wine/wine64";
 constexpr std::string_view kRecorder = "tests/win32/e2e/recorder.exe";
 constexpr std::string_view kUsageLibrary = "tests/win32/e2e/UTALLY7.dll";
 constexpr std::string_view kProbe = "tests/win32/e2e/probe.exe";
@@ -99,6 +110,33 @@ class PrefixEnvironment : public testing::Environment {
 [[maybe_unused]] testing::Environment* const kPrefixEnvironment =
     testing::AddGlobalTestEnvironment(new PrefixEnvironment);
 
+// IMAGE_FILE_MACHINE_I386 in the file's PE header.
+bool IsPe32(const std::string& path) {
+  std::string bytes(4096, '\0');
+  std::ifstream file(path, std::ios::binary);
+  file.read(bytes.data(), static_cast<std::streamsize>(bytes.size()));
+  bytes.resize(static_cast<std::size_t>(file.gcount()));
+  if (bytes.size() < 0x40 || bytes.compare(0, 2, "MZ") != 0)
+    return false;
+  const auto byte = [&](std::size_t at) {
+    return at < bytes.size() ? static_cast<std::uint32_t>(static_cast<unsigned char>(bytes[at]))
+                             : 0u;
+  };
+  const std::size_t header =
+      byte(0x3C) | byte(0x3D) << 8 | byte(0x3E) << 16 | static_cast<std::size_t>(byte(0x3F)) << 24;
+  return bytes.compare(header, 4, std::string("PE\0\0", 4)) == 0 &&
+         (byte(header + 4) | byte(header + 5) << 8) == 0x14C;
+}
+
+// The loader for a program: the 32-bit one for a 32-bit program, else the
+// 64-bit one, so that Wine's tools ("reg") are the 64-bit ones, as a 64-bit
+// Windows runs them from a command prompt.
+std::string LoaderFor(const std::string& program) {
+  const bool pe32 = program.find('/') != std::string::npos && IsPe32(program);
+  const std::string_view loader = pe32 ? kLoader32 : kLoader64;
+  return fs::exists(loader) ? std::string(loader) : std::string("wine");
+}
+
 std::vector<std::string> Split(const std::string& line, char separator) {
   std::vector<std::string> fields;
   std::size_t start = 0;
@@ -113,8 +151,18 @@ std::vector<std::string> Split(const std::string& line, char separator) {
 
 }  // namespace
 
+std::string WindowsBuild::Folder() {
+  // The 32-bit build's run names its folder; the 64-bit one is the default.
+  return Inherited("ORLIX_WINDOWS_BUILD_DIR").value_or(ORLIX_WINDOWS_BUILD_DIR);
+}
+
 std::string WindowsBuild::File(std::string_view relative) {
-  return std::string(ORLIX_WINDOWS_BUILD_DIR) + "/" + std::string(relative);
+  return Folder() + "/" + std::string(relative);
+}
+
+bool WindowsBuild::Is32Bit() {
+  static const bool pe32 = IsPe32(File(kBuiltProgram));
+  return pe32;
 }
 
 std::string WindowsBuild::MissingDoubles() {
@@ -130,8 +178,8 @@ std::string WindowsBuild::MissingProgram() {
   const std::string doubles = MissingDoubles();
   if (!doubles.empty())
     return doubles;
-  if (!fs::exists(ORLIX_WINDOWS_PROGRAM))
-    return "the windows preset has not built " + std::string(ORLIX_WINDOWS_PROGRAM) + " yet";
+  if (!fs::exists(File(kBuiltProgram)))
+    return "the windows preset has not built " + File(kBuiltProgram) + " yet";
   return {};
 }
 
@@ -201,7 +249,7 @@ bool WinePrefix::Make() {
     return false;
   }
   const ToolResult install =
-      RunTool({"cmake", "--install", ORLIX_WINDOWS_BUILD_DIR, "--prefix", StagedInstallation()},
+      RunTool({"cmake", "--install", WindowsBuild::Folder(), "--prefix", StagedInstallation()},
               {PathVariable()}, 120s);
   if (!install.ok) {
     error_ = "cmake --install of the windows preset failed: " + install.output;
@@ -244,7 +292,7 @@ Environment WinePrefix::WineEnvironment(const Environment& changes) const {
 std::unique_ptr<Process> WinePrefix::Start(const std::string& program, const Arguments& arguments,
                                            const Environment& changes,
                                            const std::string& logPath) const {
-  std::vector<std::string> argv = {"wine", program};
+  std::vector<std::string> argv = {LoaderFor(program), program};
   argv.insert(argv.end(), arguments.begin(), arguments.end());
   // A file, never a pipe: Wine's helper processes inherit the output and
   // live on for seconds.
@@ -286,7 +334,7 @@ WineLauncher::WineLauncher()
   if (!prefix_.ok())
     return;
   std::error_code error;
-  const fs::path programFiles = prefix_.DriveC() + "/Program Files";
+  const fs::path programFiles = ProgramFilesFolder();
   fs::remove_all(programFiles / "Orlix Software", error);
   fs::remove_all(prefix_.DriveC() + "/ProgramData/ORLIX", error);
   const fs::path staged = fs::path(prefix_.StagedInstallation()) / "Orlix Software";
@@ -298,8 +346,13 @@ WineLauncher::WineLauncher()
 
 WineLauncher::~WineLauncher() = default;
 
+std::string WineLauncher::ProgramFilesFolder() const {
+  // Where the maker's installers put a 32-bit program on 64-bit Windows.
+  return prefix_.DriveC() + (WindowsBuild::Is32Bit() ? "/Program Files (x86)" : "/Program Files");
+}
+
 std::string WineLauncher::ProgramFolder() const {
-  return prefix_.DriveC() + "/Program Files/" + std::string(kInstallFolder);
+  return ProgramFilesFolder() + "/" + std::string(kInstallFolder);
 }
 
 std::string WineLauncher::ProgramFile() const {
@@ -307,7 +360,7 @@ std::string WineLauncher::ProgramFile() const {
 }
 
 std::string WineLauncher::ManualBase() const {
-  return prefix_.DriveC() + "/Program Files/Orlix Software/Orlix Manual";
+  return ProgramFilesFolder() + "/Orlix Software/Orlix Manual";
 }
 
 std::string WineLauncher::ProductLogPath() const {
@@ -316,6 +369,10 @@ std::string WineLauncher::ProductLogPath() const {
 
 void WineLauncher::RegisterProduct(std::string_view key) {
   products_.emplace_back(key);
+}
+
+void WineLauncher::RegisterProductIn32BitView(std::string_view key) {
+  products32_.emplace_back(key);
 }
 
 void WineLauncher::Product(std::string_view key, const std::vector<std::string_view>& categories,
@@ -394,8 +451,11 @@ Environment WineLauncher::TestEnvironment(std::string_view locale,
 void WineLauncher::WriteRegistry() const {
   // The products key as this test made it, whatever an earlier test left.
   std::string registry = "[-HKEY_LOCAL_MACHINE\\SOFTWARE\\ORLIX]\n";
+  registry += "[-" + std::string(kProductsKey32) + "]\n";
   for (const std::string& key : products_)
     registry += "[" + std::string(kProductsKey) + "\\" + key + "]\n";
+  for (const std::string& key : products32_)
+    registry += "[" + std::string(kProductsKey32) + "\\ORLIX Manual Launcher\\" + key + "]\n";
   EXPECT_TRUE(prefix_.ImportRegistry(registry)) << "the products could not be registered";
 }
 

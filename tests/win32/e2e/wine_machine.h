@@ -20,10 +20,15 @@ namespace orlix::e2e::wine {
 
 using Arguments = std::vector<std::string>;
 
-// The windows preset's build and what it holds.
+// The Windows build under test (the windows preset's, or the one that
+// ORLIX_WINDOWS_BUILD_DIR names, such as windows-x86's) and what it holds.
 struct WindowsBuild {
+  [[nodiscard]] static std::string Folder();
   // A file of that build, by its path inside the build folder.
   [[nodiscard]] static std::string File(std::string_view relative);
+  // A 32-bit program, which runs under WoW64 and is installed below
+  // Program Files (x86).
+  [[nodiscard]] static bool Is32Bit();
   // Why the tests that need these files can't run; empty when they can.
   [[nodiscard]] static std::string MissingDoubles();
   [[nodiscard]] static std::string MissingProgram();
@@ -101,6 +106,7 @@ class WineLauncher {
   [[nodiscard]] const XDisplay& display() const { return prefix_.display(); }
 
   // Linux paths inside the prefix.
+  [[nodiscard]] std::string ProgramFilesFolder() const;
   [[nodiscard]] std::string ProgramFolder() const;
   [[nodiscard]] std::string ProgramFile() const;
   [[nodiscard]] std::string ManualBase() const;
@@ -109,6 +115,9 @@ class WineLauncher {
   // A product key under HKLM\SOFTWARE\ORLIX\ORLIX Manual Launcher, written
   // with the next Start.
   void RegisterProduct(std::string_view key);
+  // The same in the registry's 32-bit view alone (WOW6432Node), which the
+  // launcher never reads.
+  void RegisterProductIn32BitView(std::string_view key);
   // Replaces the products key with the products registered so far; Start
   // does it too.
   void WriteRegistry() const;
@@ -162,6 +171,7 @@ class WineLauncher {
   std::string recorderJournal_;
   std::string usageJournal_;
   std::vector<std::string> products_;
+  std::vector<std::string> products32_;
   int runs_ = 0;
 };
 
