@@ -1,10 +1,16 @@
 cmake_minimum_required(VERSION 3.25)
-# The program is self-contained: it imports only DLLs that every Windows 7 or
-# later has, never the compiler's runtime DLLs (their static forms are linked).
+# The program is of the kind its preset builds and self-contained: it
+# imports only DLLs that every Windows 7 or later has, never the compiler's
+# runtime DLLs (their static forms are linked).
 execute_process(COMMAND "${OBJDUMP}" -p "${PROGRAM}"
                 RESULT_VARIABLE result OUTPUT_VARIABLE headers ERROR_VARIABLE errors)
 if(NOT result EQUAL 0)
   message(FATAL_ERROR "objdump failed on ${PROGRAM}: ${errors}")
+endif()
+# The program's kind: objdump -p opens with "file format <FORMAT>".
+if(NOT headers MATCHES "file format ${FORMAT}[\r\n]")
+  string(REGEX MATCH "file format [^\r\n]+" found "${headers}")
+  message(FATAL_ERROR "${PROGRAM} is not ${FORMAT}: ${found}")
 endif()
 string(REGEX MATCHALL "DLL Name: [^\r\n]+" lines "${headers}")
 if(NOT lines)
