@@ -29,8 +29,8 @@ class LibraryLoader {
   virtual ~LibraryLoader() = default;
 
   // The library of that file name, from the program's own folder first, then
-  // from the system's library search; never from the working folder. Null
-  // when it can't be loaded.
+  // from the system's library search; never from the working folder, nor on
+  // Windows from the PATH. Null when it can't be loaded.
   [[nodiscard]] virtual std::unique_ptr<SharedLibrary> Load(std::string_view fileName) const = 0;
 };
 
