@@ -73,11 +73,12 @@ void RecordUsage(const UsageLogLibrary* library, const ManualCatalogue& catalogu
   const std::wstring device = Utf8ToWide(deviceId);
   const std::wstring file = Utf8ToWide(fileName);
   const auto increment = [&] {
-    return library->incrementLogFile(device.c_str(), file.c_str(), item, kCodePage, kLimit, 1, 1);
+    return CallLibraryFunction(library->incrementLogFile, device.c_str(), file.c_str(), item,
+                               kCodePage, kLimit, 1, 1);
   };
   const auto create = [&](const ItemValues& values) {
-    return library->createLogFile(device.c_str(), file.c_str(), kItemCount, values.data(),
-                                  kCodePage, kLimit, 1);
+    return CallLibraryFunction(library->createLogFile, device.c_str(), file.c_str(), kItemCount,
+                               values.data(), kCodePage, kLimit, 1);
   };
 
   const std::int32_t first = increment();
@@ -89,15 +90,16 @@ void RecordUsage(const UsageLogLibrary* library, const ManualCatalogue& catalogu
     // Rebuilt from the values the library can still read.
     std::int32_t count = kItemCount;
     ItemValues read{};
-    if (library->readLog(device.c_str(), file.c_str(), &count, read.data(), 0, kLimit) == kDone &&
+    if (CallLibraryFunction(library->readLog, device.c_str(), file.c_str(), &count, read.data(), 0,
+                            kLimit) == kDone &&
         create(read) == kDone)
       increment();
   }
 
   for (const ManualCategory& category : kCategories) {
-    library->setLogValue(device.c_str(), file.c_str(), category.stateItem,
-                         states[static_cast<std::size_t>(category.stateItem - 1)], kCodePage,
-                         kLimit);
+    static_cast<void>(CallLibraryFunction(
+        library->setLogValue, device.c_str(), file.c_str(), category.stateItem,
+        states[static_cast<std::size_t>(category.stateItem - 1)], kCodePage, kLimit));
   }
 }
 

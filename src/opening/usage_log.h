@@ -21,7 +21,10 @@ inline constexpr std::string_view kUsageLogLibraryName = "UTALLY7.dll";
 inline constexpr std::string_view kUsageLogLibraryName = "libutally7.so";
 #endif
 
-// The library with its four entry points, all present.
+// The library with its four entry points, all present. The types give the
+// arguments; on 32-bit Windows the entry points may be __stdcall or __cdecl
+// whatever the types say, so they are called only through
+// CallLibraryFunction.
 struct UsageLogLibrary {
   using IncrementLogFileFn = std::int32_t(const wchar_t* deviceId, const wchar_t* fileName,
                                           std::int32_t item, const wchar_t* codePage,

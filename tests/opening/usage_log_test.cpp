@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <array>
+#include <cstdint>
 #include <filesystem>
 #include <string>
 #include <vector>
@@ -61,8 +63,9 @@ class UsageLogTest : public ::testing::Test {
   // records one opening of "opeg" (item 5); gives the journal.
   std::vector<std::string> Record(const UsageAnswers& answers,
                                   std::string_view deviceId = "XP-100 Series",
-                                  std::string_view languageCode = "EN", std::int32_t item = 5) {
-    UsageLogInstall install(machine_, answers);
+                                  std::string_view languageCode = "EN", std::int32_t item = 5,
+                                  const std::string& build = test::kTestUsageLibrary) {
+    UsageLogInstall install(machine_, answers, build);
     const auto library = LoadUsageLogLibrary(machine_.services());
     EXPECT_NE(library, nullptr);
     RecordUsage(library.get(), catalogue_, item, deviceId, languageCode);
@@ -112,9 +115,46 @@ TEST_F(UsageLogTest, AnswersOfTheFirstIncrementDecideTheRecovery) {
                    "7,0,0,0,3,0,0,0,1,0,0,0,0,0,0,0,0,0,0,0,0,0,0,-9|1200|100|1",
                    kIncrement})},
   };
-  for (const Case& c : cases) {
-    SCOPED_TRACE(c.name);
-    EXPECT_EQ(Record(c.answers), c.expected);
+  for (const test::UsageLibraryBuild& build : test::kTestUsageLibraryBuilds) {
+    for (const Case& c : cases) {
+      SCOPED_TRACE(std::string(build.convention) + " library: " + c.name);
+      EXPECT_EQ(Record(c.answers, "XP-100 Series", "EN", 5, build.path), c.expected);
+    }
+  }
+}
+
+// A thousand calls in one frame of optimised code, its locals live across
+// them: a call that left the stack pointer moved (a __stdcall callee called
+// as __cdecl removes its arguments a second time) shows in those locals, or
+// the frame's return goes astray.
+[[gnu::noinline]] bool ReadsLeaveTheFrameIntact(const UsageLogLibrary& library, int calls) {
+  const std::wstring device = L"XP-100 Series";
+  const std::wstring file = L"KVD_XP-100 Series_EN.xml";
+  volatile std::int32_t guard = 0x5EA1ED;
+  std::int64_t total = 0;
+  for (int call = 0; call < calls; ++call) {
+    std::int32_t count = 24;
+    std::array<std::int32_t, 24> items{};
+    total += CallLibraryFunction(library.readLog, device.c_str(), file.c_str(), &count,
+                                 items.data(), 0, 100);
+    total += items[23] + count;
+  }
+  // Each read answers 1, fills item 24 with 124 and leaves the count at 24.
+  return guard == 0x5EA1ED && total == std::int64_t{calls} * (1 + 124 + 24) &&
+         device == L"XP-100 Series" && file == L"KVD_XP-100 Series_EN.xml";
+}
+
+TEST_F(UsageLogTest, EntryPointsLeaveTheCallersStackIntact) {
+  constexpr int kCalls = 1000;
+  for (const test::UsageLibraryBuild& build : test::kTestUsageLibraryBuilds) {
+    SCOPED_TRACE(std::string(build.convention) + " library");
+    UsageLogInstall install(machine_, {}, build.path);
+    const auto library = LoadUsageLogLibrary(machine_.services());
+    ASSERT_NE(library, nullptr);
+    EXPECT_TRUE(ReadsLeaveTheFrameIntact(*library, kCalls));
+    const std::vector<std::string> journal = install.Journal();
+    ASSERT_EQ(journal.size(), std::size_t{kCalls});
+    EXPECT_EQ(journal.back(), kRead);
   }
 }
 

@@ -1,7 +1,8 @@
 # The test usage-log library, libutally7.so, which journals every call, and a
-# second build of it that lacks SetLogValue. Tests copy one of them into a
-# fake machine's program folder; they find them through
-# ORLIX_TEST_USAGE_LIBRARY and ORLIX_TEST_USAGE_LIBRARY_NO_SET_VALUE.
+# second build of it that lacks SetLogValue (and, for 32-bit Windows, a third
+# with __stdcall entry points). Tests copy one of them into a fake machine's
+# program folder; they find them through ORLIX_TEST_USAGE_LIBRARY,
+# ORLIX_TEST_USAGE_LIBRARY_NO_SET_VALUE and ORLIX_TEST_USAGE_LIBRARY_STDCALL.
 set(usage_log_output_dir ${CMAKE_CURRENT_BINARY_DIR}/usage_log_library)
 
 function(orlix_usage_log_library target output_name)
@@ -25,18 +26,30 @@ orlix_usage_log_library(orlix_test_usage_log utally7)
 orlix_usage_log_library(orlix_test_usage_log_no_set_value utally7-no-set-value)
 target_compile_definitions(orlix_test_usage_log_no_set_value PRIVATE
   ORLIX_USAGE_LOG_WITHOUT_SET_LOG_VALUE)
+set(usage_log_libraries orlix_test_usage_log orlix_test_usage_log_no_set_value)
+
+# A 32-bit Windows library may export __stdcall entry points as well as
+# __cdecl ones, under the same plain names; the default build is __cdecl.
+if(WIN32 AND CMAKE_SIZEOF_VOID_P EQUAL 4)
+  orlix_usage_log_library(orlix_test_usage_log_stdcall utally7-stdcall)
+  target_compile_definitions(orlix_test_usage_log_stdcall PRIVATE ORLIX_USAGE_LOG_STDCALL)
+  target_link_options(orlix_test_usage_log_stdcall PRIVATE -Wl,--kill-at)
+  target_compile_definitions(orlix_fixtures PUBLIC
+    ORLIX_TEST_USAGE_LIBRARY_STDCALL="${ORLIX_TEST_PATH_PREFIX}$<TARGET_FILE:orlix_test_usage_log_stdcall>")
+  list(APPEND usage_log_libraries orlix_test_usage_log_stdcall)
+endif()
 
 # The fixtures' install helper and every program that links them get the paths.
 # (ORLIX_TEST_PATH_PREFIX: "Z:" under Wine, where the build tree is below that drive.)
 target_compile_definitions(orlix_fixtures PUBLIC
   ORLIX_TEST_USAGE_LIBRARY="${ORLIX_TEST_PATH_PREFIX}$<TARGET_FILE:orlix_test_usage_log>"
   ORLIX_TEST_USAGE_LIBRARY_NO_SET_VALUE="${ORLIX_TEST_PATH_PREFIX}$<TARGET_FILE:orlix_test_usage_log_no_set_value>")
-add_dependencies(orlix_fixtures orlix_test_usage_log orlix_test_usage_log_no_set_value)
+add_dependencies(orlix_fixtures ${usage_log_libraries})
 
 # Every test program links the fixtures and so gets the paths; test_gio may
 # be defined later, elsewhere.
 foreach(area common startup catalogue opening window version platform gio)
   if(TARGET test_${area})
-    add_dependencies(test_${area} orlix_test_usage_log orlix_test_usage_log_no_set_value)
+    add_dependencies(test_${area} ${usage_log_libraries})
   endif()
 endforeach()

@@ -2,7 +2,9 @@
 // each call appends one line to the journal named by ORLIX_USAGE_JOURNAL
 // (UTF-8, fields separated by "|") and answers what the ORLIX_USAGE_*
 // variables script. Built without SetLogValue when
-// ORLIX_USAGE_LOG_WITHOUT_SET_LOG_VALUE is defined.
+// ORLIX_USAGE_LOG_WITHOUT_SET_LOG_VALUE is defined, and with __stdcall entry
+// points when ORLIX_USAGE_LOG_STDCALL is (32-bit Windows; linked with
+// --kill-at, so they are exported under their plain names as well).
 
 #include <cerrno>
 #include <cstdint>
@@ -12,6 +14,12 @@
 #include <vector>
 
 #include "common/text.h"
+
+#if defined(ORLIX_USAGE_LOG_STDCALL)
+#define ORLIX_USAGE_LOG_CALL __stdcall
+#else
+#define ORLIX_USAGE_LOG_CALL
+#endif
 
 namespace {
 
@@ -93,9 +101,10 @@ std::string Number(std::int32_t value) {
 
 extern "C" {
 
-std::int32_t IncrementLogFile(const wchar_t* deviceId, const wchar_t* fileName, std::int32_t item,
-                              const wchar_t* codePage, std::int32_t limit, std::int32_t a,
-                              std::int32_t b) {
+std::int32_t ORLIX_USAGE_LOG_CALL IncrementLogFile(const wchar_t* deviceId, const wchar_t* fileName,
+                                                   std::int32_t item, const wchar_t* codePage,
+                                                   std::int32_t limit, std::int32_t a,
+                                                   std::int32_t b) {
   Journal({"IncrementLogFile", Utf8(deviceId), Utf8(fileName), Number(item), Utf8(codePage),
            Number(limit), Number(a), Number(b)});
   if (firstIncrementAnswered)
@@ -104,9 +113,10 @@ std::int32_t IncrementLogFile(const wchar_t* deviceId, const wchar_t* fileName, 
   return Answer("ORLIX_USAGE_FIRST_INCREMENT", 0);
 }
 
-std::int32_t CreateLogFile(const wchar_t* deviceId, const wchar_t* fileName, std::int32_t itemCount,
-                           const std::int32_t* items, const wchar_t* codePage, std::int32_t limit,
-                           std::int32_t a) {
+std::int32_t ORLIX_USAGE_LOG_CALL CreateLogFile(const wchar_t* deviceId, const wchar_t* fileName,
+                                                std::int32_t itemCount, const std::int32_t* items,
+                                                const wchar_t* codePage, std::int32_t limit,
+                                                std::int32_t a) {
   std::string values;
   const std::int32_t shown = itemCount < 0 ? 0 : (itemCount > kItemCount ? kItemCount : itemCount);
   for (std::int32_t i = 0; items != nullptr && i < shown; ++i) {
@@ -119,8 +129,9 @@ std::int32_t CreateLogFile(const wchar_t* deviceId, const wchar_t* fileName, std
   return Answer("ORLIX_USAGE_CREATE_RESULT", 1);
 }
 
-std::int32_t ReadLog(const wchar_t* deviceId, const wchar_t* fileName, std::int32_t* itemCount,
-                     std::int32_t* items, std::int32_t flags, std::int32_t limit) {
+std::int32_t ORLIX_USAGE_LOG_CALL ReadLog(const wchar_t* deviceId, const wchar_t* fileName,
+                                          std::int32_t* itemCount, std::int32_t* items,
+                                          std::int32_t flags, std::int32_t limit) {
   const std::int32_t count = itemCount == nullptr ? -1 : *itemCount;
   Journal({"ReadLog", Utf8(deviceId), Utf8(fileName), Number(count), Number(flags), Number(limit)});
   if (items != nullptr && count > 0) {
@@ -132,8 +143,9 @@ std::int32_t ReadLog(const wchar_t* deviceId, const wchar_t* fileName, std::int3
 }
 
 #ifndef ORLIX_USAGE_LOG_WITHOUT_SET_LOG_VALUE
-std::int32_t SetLogValue(const wchar_t* deviceId, const wchar_t* fileName, std::int32_t item,
-                         std::int32_t value, const wchar_t* codePage, std::int32_t limit) {
+std::int32_t ORLIX_USAGE_LOG_CALL SetLogValue(const wchar_t* deviceId, const wchar_t* fileName,
+                                              std::int32_t item, std::int32_t value,
+                                              const wchar_t* codePage, std::int32_t limit) {
   Journal({"SetLogValue", Utf8(deviceId), Utf8(fileName), Number(item), Number(value),
            Utf8(codePage), Number(limit)});
   return 0;

@@ -1,8 +1,9 @@
 // Libraries for the launcher (the usage log's UTALLY7.dll): from the
 // program's own folder by full path, what it needs in turn from that folder
-// and the system folder, else the library itself from the system folder.
-// The plain LoadLibraryW search would try the working folder, where anybody
-// may have put a file of that name.
+// and the system folder, else the library itself from the system folder,
+// else from the Windows folder by full path: the platform's own order
+// without its working folder and PATH, where anybody may have put a file of
+// that name.
 #include "platform/win32/win32_library_loader.h"
 
 #include <windows.h>
@@ -60,7 +61,13 @@ class Win32LibraryLoader final : public LibraryLoader {
       if (module)
         return std::make_unique<Win32SharedLibrary>(std::move(module));
     }
+    // System32, which WoW64 maps to SysWOW64 for the 32-bit program.
     UniqueModule module(::LoadLibraryExW(name->c_str(), nullptr, LOAD_LIBRARY_SEARCH_SYSTEM32));
+    if (!module) {
+      const std::wstring windows = WindowsFolder();
+      if (!windows.empty())
+        module = LoadFromFolder(windows + *name);
+    }
     if (!module)
       return nullptr;
     return std::make_unique<Win32SharedLibrary>(std::move(module));
@@ -75,6 +82,23 @@ class Win32LibraryLoader final : public LibraryLoader {
     if (!IsFullPath(program) || separator == std::wstring::npos)
       return {};
     return program.substr(0, separator + 1);
+  }
+
+  // The shared Windows folder with its trailing separator, or empty. Not
+  // GetWindowsDirectoryW: on a terminal server that gives a program not
+  // marked as aware of it a Windows folder of the user's own, which the user
+  // may write.
+  [[nodiscard]] static std::wstring WindowsFolder() {
+    wchar_t folder[MAX_PATH + 1] = {};
+    const UINT length = ::GetSystemWindowsDirectoryW(folder, MAX_PATH + 1);
+    if (length == 0 || length > MAX_PATH)
+      return {};
+    std::wstring path(folder, length);
+    if (!IsFullPath(path))
+      return {};
+    if (path.back() != L'\\')
+      path += L'\\';
+    return path;
   }
 
   const MachineFolders& folders_;
