@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 #include <windows.h>
 
+#include <algorithm>
 #include <cstdint>
 #include <cstring>
 #include <fstream>
@@ -13,6 +14,7 @@
 #include <utility>
 #include <vector>
 
+#include "version/about_dlg.h"
 #include "win32/host/canvas.h"
 
 namespace orlix {
@@ -235,13 +237,21 @@ TEST_F(Win32ResourcesTest, IconGroupHoldsEverySizeAndDepth) {
   }
 }
 
-TEST(Win32VersionResourceTest, FileVersionIsTheProjects) {
+// The running program's version resource, as Windows reads it.
+std::vector<std::uint8_t> VersionBlock() {
   wchar_t path[MAX_PATH];
-  ASSERT_GT(GetModuleFileNameW(nullptr, path, MAX_PATH), 0U);
+  if (GetModuleFileNameW(nullptr, path, MAX_PATH) == 0)
+    return {};
   const DWORD size = GetFileVersionInfoSizeW(path, nullptr);
-  ASSERT_GT(size, 0U);
   std::vector<std::uint8_t> block(size);
-  ASSERT_TRUE(GetFileVersionInfoW(path, 0, size, block.data()));
+  if (size == 0 || !GetFileVersionInfoW(path, 0, size, block.data()))
+    return {};
+  return block;
+}
+
+TEST(Win32VersionResourceTest, FileVersionIsTheProjects) {
+  std::vector<std::uint8_t> block = VersionBlock();
+  ASSERT_FALSE(block.empty());
   void* value = nullptr;
   UINT length = 0;
   ASSERT_TRUE(
@@ -250,6 +260,49 @@ TEST(Win32VersionResourceTest, FileVersionIsTheProjects) {
   EXPECT_EQ(std::string(version.begin(), version.end()), ORLIX_TEST_VERSION);
   ASSERT_TRUE(VerQueryValueW(block.data(), L"\\VarFileInfo\\Translation", &value, &length));
   ASSERT_EQ(length, 4U);
+
+  // The fixed part carries the same version.
+  ASSERT_TRUE(VerQueryValueW(block.data(), L"\\", &value, &length));
+  ASSERT_EQ(length, sizeof(VS_FIXEDFILEINFO));
+  const auto* fixed = static_cast<const VS_FIXEDFILEINFO*>(value);
+  const std::string numbers = std::to_string(HIWORD(fixed->dwFileVersionMS)) + "." +
+                              std::to_string(LOWORD(fixed->dwFileVersionMS)) + "." +
+                              std::to_string(HIWORD(fixed->dwFileVersionLS)) + "." +
+                              std::to_string(LOWORD(fixed->dwFileVersionLS));
+  EXPECT_EQ(numbers, ORLIX_TEST_VERSION);
+}
+
+// The maker named as the version dialog names it, and that dialog's
+// copyright notice on one line.
+TEST(Win32VersionResourceTest, StringsNameTheProgramAndItsMaker) {
+  std::vector<std::uint8_t> block = VersionBlock();
+  ASSERT_FALSE(block.empty());
+  std::string notice = BuildVersionText("1", "", std::nullopt, "");
+  notice.erase(0, notice.find("Copyright"));
+  std::replace(notice.begin(), notice.end(), '\n', ' ');
+  ASSERT_EQ(notice, "Copyright (C) ORLIX Corporation. All rights reserved.");
+  struct Case {
+    const wchar_t* name;
+    std::string expected;
+  };
+  const Case cases[] = {
+      {L"CompanyName", "ORLIX Corporation"},
+      {L"LegalCopyright", notice},
+      {L"FileDescription", "ORLIX Manual Launcher"},
+      {L"ProductName", "ORLIX Manuals"},
+      {L"ProductVersion", ORLIX_TEST_VERSION},
+      {L"OriginalFilename", "orlix-manuals.exe"},
+      {L"InternalName", "orlix-manuals"},
+  };
+  for (const Case& c : cases) {
+    const std::wstring name = std::wstring(L"\\StringFileInfo\\040904b0\\") + c.name;
+    SCOPED_TRACE(std::string(name.begin(), name.end()));
+    void* value = nullptr;
+    UINT length = 0;
+    ASSERT_TRUE(VerQueryValueW(block.data(), name.c_str(), &value, &length));
+    const std::wstring text(static_cast<const wchar_t*>(value));
+    EXPECT_EQ(std::string(text.begin(), text.end()), c.expected);
+  }
 }
 
 }  // namespace
