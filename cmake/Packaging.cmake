@@ -71,8 +71,8 @@ endif()
 
 set(CPACK_GENERATOR "DEB")
 set(CPACK_PACKAGE_NAME "orlix-manuals")
-set(CPACK_PACKAGE_VENDOR "ORLIX")
-set(CPACK_PACKAGE_CONTACT "ORLIX <support@orlix.example>")
+set(CPACK_PACKAGE_VENDOR "ORLIX Corporation")
+set(CPACK_PACKAGE_CONTACT "ORLIX Corporation <support@orlix.example>")
 set(CPACK_PACKAGE_VERSION "${PROJECT_VERSION}")
 set(CPACK_PACKAGE_DESCRIPTION_SUMMARY "manuals of the installed ORLIX products")
 set(CPACK_PACKAGE_DESCRIPTION

@@ -21,6 +21,7 @@
 #include "e2e/x_display.h"
 #include "fixtures/fake_machine.h"
 #include "fixtures/usage_journal.h"
+#include "version/about_dlg.h"
 
 namespace orlix::e2e {
 namespace {
@@ -183,6 +184,33 @@ TEST_F(InstallationTest, DesktopFilesNameTheLauncherInItsLanguages) {
   }
   EXPECT_NE(metainfo.find("<url type=\"homepage\">https://"), std::string::npos);
   EXPECT_NE(metainfo.find("<screenshot type=\"default\">"), std::string::npos);
+}
+
+// The maker as the version dialog names it in its copyright notice, in the
+// metadata, the package's copyright file and its changelog's signature.
+TEST_F(InstallationTest, DesktopFilesNameTheMakerAsTheVersionDialogDoes) {
+  const std::string notice = BuildVersionText("1", "", std::nullopt, "");
+  const std::string prefix = "Copyright (C) ";
+  const std::size_t from = notice.find(prefix);
+  ASSERT_NE(from, std::string::npos) << notice;
+  const std::size_t to = notice.find('.', from);
+  const std::string maker = notice.substr(from + prefix.size(), to - from - prefix.size());
+  ASSERT_EQ(maker, "ORLIX Corporation");
+
+  const auto read = [](const std::string& path) {
+    std::ifstream in(path);
+    return std::string(std::istreambuf_iterator<char>(in), {});
+  };
+  const std::string metainfo =
+      read(Root("usr/share/metainfo/" + std::string(kDesktopId) + ".metainfo.xml"));
+  EXPECT_NE(metainfo.find("<developer_name>" + maker + "</developer_name>"), std::string::npos);
+  const std::string copyright = read(Root("usr/share/doc/orlix-manuals/copyright"));
+  EXPECT_NE(copyright.find("\nUpstream-Contact: " + maker + " <"), std::string::npos) << copyright;
+  EXPECT_NE(copyright.find("\nCopyright: 2026 " + maker + "\n"), std::string::npos) << copyright;
+  const ToolResult changelog =
+      Shell("zcat " + Quoted(Root("usr/share/doc/orlix-manuals/changelog.gz")));
+  ASSERT_TRUE(changelog.ok) << changelog.output;
+  EXPECT_NE(changelog.output.find("\n -- " + maker + " <"), std::string::npos) << changelog.output;
 }
 
 constexpr std::string_view kLocalizeXml = R"(<?xml version="1.0" encoding="UTF-8"?>

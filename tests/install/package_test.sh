@@ -49,6 +49,11 @@ if [ -e "$root/etc" ] || [ -e "$root/var" ]; then
   fail "the package ships etc or var"
 fi
 
+# The maker as the version dialog and the metadata name it.
+maintainer=$(dpkg-deb -f "$deb" Maintainer)
+[ "$maintainer" = "ORLIX Corporation <support@orlix.example>" ] ||
+  fail "the package's maintainer is $maintainer"
+
 # A package named in a relation field, also as an alternative.
 has() {
   grep -Eq "(^|, | \| )$2( |,|$)" <<<"$1"

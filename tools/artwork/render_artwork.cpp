@@ -2,7 +2,8 @@
 // resources/artwork: each picture composed from its layers at the size and
 // PNG colour type of its role, once at its own size and once at twice it
 // (the "@2x" variant for high-density screens), plus the application icon's
-// sizes, the window menu's string and the resource list that embeds them.
+// sizes (and two more for the Windows icon group), the window menu's string
+// and the resource list that embeds them.
 // A source that does not load, or any warning of the SVG renderer, fails the
 // build rather than leaving a picture blank.
 //
@@ -259,6 +260,14 @@ int main(int argc, char** argv) {
   for (const int size : {16, 24, 32, 48, 64, 96, 128, 256})
     ok = Save(RenderIcon(sources, size), folder, QStringLiteral("ICONSET/128/%1").arg(size),
               outputs) &&
+         ok;
+  // The Windows icon group's further sizes (small and large icons at 125 %),
+  // beside the others but not embedded: Qt offers the window every size it
+  // has.
+  std::vector<Output> windowsOnly;
+  for (const int size : {20, 40})
+    ok = Save(RenderIcon(sources, size), folder, QStringLiteral("ICONSET/128/%1").arg(size),
+              windowsOnly) &&
          ok;
   ok = WriteText(folder, QStringLiteral("STRING_101.txt"), "&Version Information") && ok;
   outputs.push_back({QStringLiteral("STRING/101"), QStringLiteral("STRING_101.txt")});

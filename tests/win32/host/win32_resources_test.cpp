@@ -3,11 +3,19 @@
 #include <gtest/gtest.h>
 #include <windows.h>
 
+#include <algorithm>
 #include <cstdint>
+#include <cstring>
 #include <fstream>
 #include <iterator>
+#include <map>
+#include <span>
 #include <string>
+#include <utility>
 #include <vector>
+
+#include "version/about_dlg.h"
+#include "win32/host/canvas.h"
 
 namespace orlix {
 namespace {
@@ -140,32 +148,110 @@ TEST_F(Win32ResourcesTest, StringTableHoldsTheWindowMenusItem) {
   EXPECT_EQ(resources_->LoadString(999), "");
 }
 
-TEST_F(Win32ResourcesTest, IconGroupHoldsEachSize) {
+struct IconImage {
+  int size;
+  int bits;
+  std::uint16_t id;
+};
+
+// The entries of an icon group resource (GRPICONDIR), in their order.
+std::vector<IconImage> IconGroupEntries(std::span<const std::uint8_t> group) {
+  const auto word = [&](std::size_t at) {
+    return static_cast<std::uint16_t>(group[at] | (group[at + 1] << 8));
+  };
+  std::vector<IconImage> entries;
+  if (group.size() < 6 || group.size() != 6U + 14U * word(4))
+    return entries;
+  for (std::size_t at = 6; at < group.size(); at += 14)
+    entries.push_back({group[at] == 0 ? 256 : group[at], word(at + 6), word(at + 12)});
+  return entries;
+}
+
+// Draws the icon over the canvas, as large as the canvas is wide.
+bool DrawIcon(const Canvas& canvas, HICON icon, UINT flags) {
+  return DrawIconEx(canvas.dc(), 0, 0, icon, canvas.width(), canvas.width(), 0, nullptr, flags) !=
+         FALSE;
+}
+
+TEST_F(Win32ResourcesTest, IconGroupHoldsEverySizeAndDepth) {
   const auto group = resources_->Find(ResourceType::Icon, 128);
   ASSERT_TRUE(group.has_value());
-  ASSERT_GE(group->size(), 6U);
-  const std::uint16_t count = static_cast<std::uint16_t>((*group)[4] | ((*group)[5] << 8));
-  ASSERT_EQ(group->size(), 6U + 14U * count);
-  std::vector<int> sizes;
-  for (std::size_t entry = 0; entry < count; ++entry)
-    sizes.push_back((*group)[6 + 14 * entry] == 0 ? 256 : (*group)[6 + 14 * entry]);
-  EXPECT_EQ(sizes, (std::vector<int>{16, 32, 48, 128}));
-  for (const int size : {16, 32, 48}) {
+  const std::vector<IconImage> entries = IconGroupEntries(*group);
+  std::vector<std::pair<int, int>> images;
+  for (const IconImage& entry : entries)
+    images.emplace_back(entry.size, entry.bits);
+  const std::vector<std::pair<int, int>> expected = {
+      {16, 32},  {20, 32}, {24, 32}, {32, 32}, {40, 32}, {48, 32}, {64, 32}, {128, 32},
+      {256, 32}, {16, 8},  {32, 8},  {48, 8},  {16, 4},  {32, 4},  {48, 4}};
+  EXPECT_EQ(images, expected);
+
+  // The blue of the icon's ground, as each depth has it: the artwork's own,
+  // then its nearest colour in the 256- and the 16-colour palette.
+  const std::map<int, Rgb> blue = {{32, {11, 71, 156}}, {8, {0, 102, 204}}, {4, {0, 0, 128}}};
+  const Rgb magenta{255, 0, 255};
+  const Rgb white{255, 255, 255};
+  const Rgb black{0, 0, 0};
+  for (const IconImage& entry : entries) {
+    SCOPED_TRACE(std::to_string(entry.size) + " pixels, " + std::to_string(entry.bits) + " bits");
+    const HMODULE module = GetModuleHandleW(nullptr);
+    const HRSRC found = FindResourceW(module, ResourceNumber(entry.id), RT_ICON);
+    ASSERT_NE(found, nullptr);
+    const auto* bytes = static_cast<BYTE*>(LockResource(LoadResource(module, found)));
+    const DWORD length = SizeofResource(module, found);
+    ASSERT_GT(length, 8U);
+    EXPECT_EQ(std::memcmp(bytes, "\x89PNG", 4) == 0, entry.size == 256) << "only 256 is a PNG";
+    const HICON icon = CreateIconFromResourceEx(const_cast<BYTE*>(bytes), length, TRUE, 0x00030000,
+                                                entry.size, entry.size, 0);
+    ASSERT_NE(icon, nullptr);
+
+    // Outside the rounded square the mask (and the alpha) keeps the ground;
+    // inside it the icon's blue covers it.
+    const int x = entry.size / 2;
+    const int y = entry.size * 5 / 32;
+    Canvas drawn(entry.size, entry.size, magenta);
+    ASSERT_TRUE(DrawIcon(drawn, icon, DI_NORMAL));
+    EXPECT_EQ(drawn.At(0, 0), magenta);
+    EXPECT_EQ(drawn.At(entry.size - 1, entry.size - 1), magenta);
+    EXPECT_EQ(drawn.At(x, y), blue.at(entry.bits));
+    Canvas mask(entry.size, entry.size, white);
+    ASSERT_TRUE(DrawIcon(mask, icon, DI_MASK));
+    EXPECT_EQ(mask.At(0, 0), white);
+    EXPECT_EQ(mask.At(x, y), black);
+    DestroyIcon(icon);
+  }
+
+  // And as the window and the version dialog load it.
+  for (const int size : {16, 20, 24, 32, 40, 48, 64, 128, 256}) {
     SCOPED_TRACE(size);
     const HANDLE icon =
         LoadImageW(GetModuleHandleW(nullptr), ResourceNumber(128), IMAGE_ICON, size, size, 0);
     ASSERT_NE(icon, nullptr);
+    ICONINFO info{};
+    ASSERT_TRUE(GetIconInfo(static_cast<HICON>(icon), &info));
+    BITMAP colour{};
+    ASSERT_NE(GetObjectW(info.hbmColor, sizeof colour, &colour), 0);
+    EXPECT_EQ(colour.bmWidth, size);
+    DeleteObject(info.hbmColor);
+    DeleteObject(info.hbmMask);
     DestroyIcon(static_cast<HICON>(icon));
   }
 }
 
-TEST(Win32VersionResourceTest, FileVersionIsTheProjects) {
+// The running program's version resource, as Windows reads it.
+std::vector<std::uint8_t> VersionBlock() {
   wchar_t path[MAX_PATH];
-  ASSERT_GT(GetModuleFileNameW(nullptr, path, MAX_PATH), 0U);
+  if (GetModuleFileNameW(nullptr, path, MAX_PATH) == 0)
+    return {};
   const DWORD size = GetFileVersionInfoSizeW(path, nullptr);
-  ASSERT_GT(size, 0U);
   std::vector<std::uint8_t> block(size);
-  ASSERT_TRUE(GetFileVersionInfoW(path, 0, size, block.data()));
+  if (size == 0 || !GetFileVersionInfoW(path, 0, size, block.data()))
+    return {};
+  return block;
+}
+
+TEST(Win32VersionResourceTest, FileVersionIsTheProjects) {
+  std::vector<std::uint8_t> block = VersionBlock();
+  ASSERT_FALSE(block.empty());
   void* value = nullptr;
   UINT length = 0;
   ASSERT_TRUE(
@@ -174,6 +260,49 @@ TEST(Win32VersionResourceTest, FileVersionIsTheProjects) {
   EXPECT_EQ(std::string(version.begin(), version.end()), ORLIX_TEST_VERSION);
   ASSERT_TRUE(VerQueryValueW(block.data(), L"\\VarFileInfo\\Translation", &value, &length));
   ASSERT_EQ(length, 4U);
+
+  // The fixed part carries the same version.
+  ASSERT_TRUE(VerQueryValueW(block.data(), L"\\", &value, &length));
+  ASSERT_EQ(length, sizeof(VS_FIXEDFILEINFO));
+  const auto* fixed = static_cast<const VS_FIXEDFILEINFO*>(value);
+  const std::string numbers = std::to_string(HIWORD(fixed->dwFileVersionMS)) + "." +
+                              std::to_string(LOWORD(fixed->dwFileVersionMS)) + "." +
+                              std::to_string(HIWORD(fixed->dwFileVersionLS)) + "." +
+                              std::to_string(LOWORD(fixed->dwFileVersionLS));
+  EXPECT_EQ(numbers, ORLIX_TEST_VERSION);
+}
+
+// The maker named as the version dialog names it, and that dialog's
+// copyright notice on one line.
+TEST(Win32VersionResourceTest, StringsNameTheProgramAndItsMaker) {
+  std::vector<std::uint8_t> block = VersionBlock();
+  ASSERT_FALSE(block.empty());
+  std::string notice = BuildVersionText("1", "", std::nullopt, "");
+  notice.erase(0, notice.find("Copyright"));
+  std::replace(notice.begin(), notice.end(), '\n', ' ');
+  ASSERT_EQ(notice, "Copyright (C) ORLIX Corporation. All rights reserved.");
+  struct Case {
+    const wchar_t* name;
+    std::string expected;
+  };
+  const Case cases[] = {
+      {L"CompanyName", "ORLIX Corporation"},
+      {L"LegalCopyright", notice},
+      {L"FileDescription", "ORLIX Manual Launcher"},
+      {L"ProductName", "ORLIX Manuals"},
+      {L"ProductVersion", ORLIX_TEST_VERSION},
+      {L"OriginalFilename", "orlix-manuals.exe"},
+      {L"InternalName", "orlix-manuals"},
+  };
+  for (const Case& c : cases) {
+    const std::wstring name = std::wstring(L"\\StringFileInfo\\040904b0\\") + c.name;
+    SCOPED_TRACE(std::string(name.begin(), name.end()));
+    void* value = nullptr;
+    UINT length = 0;
+    ASSERT_TRUE(VerQueryValueW(block.data(), name.c_str(), &value, &length));
+    const std::wstring text(static_cast<const wchar_t*>(value));
+    EXPECT_EQ(std::string(text.begin(), text.end()), c.expected);
+  }
 }
 
 }  // namespace
