@@ -327,8 +327,13 @@ TEST_F(CatalogueReaderTest, CataloguesAboveTheSizeLimitAreBroken) {
       {"a text of 10,000,001 bytes", 10'000'001 + 200, "UTF-8", "a", "a", false},
   };
   std::vector<std::string> texts(25, "fallback");
+  const auto wineRefuses = [](const Case& c) {
+    return test::UnderWine() && c.character.size() != c.utf8.size();
+  };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
+    if (wineRefuses(c))
+      continue;
     const auto [xml, description] = grown(c.size, c.encoding, c.character, c.utf8);
     ASSERT_EQ(xml.size(), c.size);
     machine_.AddCatalogue("P", "opeg", "EN", xml);
@@ -343,6 +348,10 @@ TEST_F(CatalogueReaderTest, CataloguesAboveTheSizeLimitAreBroken) {
     EXPECT_EQ(ReadCatalogueValue(machine_.services(), "DeviceID", path), c.read ? "X" : "");
     const std::string shown = GetCategoryDescription(machine_.services(), "P", "EN", 9, texts);
     EXPECT_TRUE(shown == (c.read ? description : "fallback")) << shown.size() << " bytes";
+  }
+  if (test::UnderWine()) {
+    GTEST_SKIP() << "Wine's MSXML refuses a text that decodes to almost 10,000,000 bytes of "
+                    "UTF-8, which Windows reads";
   }
 }
 
