@@ -31,15 +31,19 @@ std::string ValueOf(const XmlDocument* document, std::string_view element) {
   return found == nullptr ? std::string() : found->Text();
 }
 
+std::unique_ptr<XmlDocument> LoadCatalogue(const Services& services, std::string_view path) {
+  return services.xml.Load(path, kMaxCatalogueBytes);
+}
+
 }  // namespace
 
 bool IsCompleteCatalogue(const Services& services, std::string_view path) {
-  return IsComplete(services.xml.Load(path).get());
+  return IsComplete(LoadCatalogue(services, path).get());
 }
 
 std::string ReadCatalogueValue(const Services& services, std::string_view element,
                                std::string_view path) {
-  return ValueOf(services.xml.Load(path).get(), element);
+  return ValueOf(LoadCatalogue(services, path).get(), element);
 }
 
 void ReadCatalogue(const Services& services, ManualCatalogue& catalogue) {
@@ -59,7 +63,7 @@ void ReadCatalogue(const Services& services, ManualCatalogue& catalogue) {
     if (!FileExists(services, path))
       continue;
     // One parse answers all three questions.
-    const std::unique_ptr<XmlDocument> document = services.xml.Load(path);
+    const std::unique_ptr<XmlDocument> document = LoadCatalogue(services, path);
     if (IsComplete(document.get())) {
       catalogue.available[i] = 1;
       catalogue.availableKeys.emplace_back(key);

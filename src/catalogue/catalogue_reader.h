@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstddef>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -11,6 +12,14 @@
 // call loads its file again, so a change on disk shows on the next call. A
 // missing or broken catalogue makes its category absent; no error is raised.
 namespace orlix {
+
+// A MANUINFO.XML larger than this is broken on every platform, and no more
+// than one byte past it is read. libxml2 refuses a text, CDATA section,
+// comment or attribute value of more than 10,000,000 bytes of UTF-8 (without
+// XML_PARSE_HUGE, never used), while Windows' DOM reads it; a byte of a
+// single-byte code page can decode to three, so a third of that keeps every
+// catalogue below the limit readable on both.
+inline constexpr std::size_t kMaxCatalogueBytes = 3'333'333;
 
 // The file loads and holds DeviceID, DriverName, ManualType, Language and
 // FileName (an empty element counts).

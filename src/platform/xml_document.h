@@ -1,5 +1,7 @@
 #pragma once
 
+#include <cstddef>
+#include <limits>
 #include <memory>
 #include <string>
 #include <string_view>
@@ -34,8 +36,16 @@ class XmlParser {
  public:
   virtual ~XmlParser() = default;
 
-  // Null when the file can't be read or isn't a well-formed document.
-  [[nodiscard]] virtual std::unique_ptr<XmlDocument> Load(std::string_view path) const = 0;
+  // Null when the file can't be read, holds more than `maxBytes` bytes or
+  // isn't a well-formed document. A larger file is refused before parsing,
+  // having read no more than maxBytes + 1 of its bytes.
+  [[nodiscard]] virtual std::unique_ptr<XmlDocument> Load(std::string_view path,
+                                                          std::size_t maxBytes) const = 0;
+
+  // A file of any size.
+  [[nodiscard]] std::unique_ptr<XmlDocument> Load(std::string_view path) const {
+    return Load(path, std::numeric_limits<std::size_t>::max());
+  }
 };
 
 }  // namespace orlix

@@ -1,5 +1,6 @@
 #include "version/settings_reader.h"
 
+#include <limits>
 #include <utility>
 
 #include "common/text.h"
@@ -12,8 +13,10 @@ namespace orlix {
 
 namespace {
 
-// The settings reader's buffer starts at, and grows by, this many UTF-16 units.
-constexpr std::size_t kBufferStep = 1024;
+// The settings reader's first buffer, in UTF-16 units. It doubles, so a long
+// value costs a few reads of its file rather than one per 1024 units; any
+// buffer larger than the value gives it whole, so the value is the same.
+constexpr std::size_t kFirstBuffer = 1024;
 
 void AppendUtf16Le(std::string& out, std::u16string_view units) {
   for (const char16_t unit : units) {
@@ -34,12 +37,14 @@ std::string ReadSettingsValue(const Services& services, std::string_view path,
     file = std::move(*copy);
   }
   // A count of size - 1 or size - 2 may mean the value was cut.
-  std::size_t bufferSize = kBufferStep;
+  std::size_t bufferSize = kFirstBuffer;
   while (true) {
     const std::u16string value = services.settings.Read(file, section, key, bufferSize);
     if (value.size() != bufferSize - 1 && value.size() != bufferSize - 2)
       return Utf16ToUtf8(value);
-    bufferSize += kBufferStep;
+    if (bufferSize > std::numeric_limits<std::size_t>::max() / 2)
+      return {};
+    bufferSize *= 2;
   }
 }
 

@@ -138,12 +138,28 @@ class CZindraDlg : public WindowClient, public OpeningContext {
   // category's area, when a category is highlighted.
   void PaintHighlightedCategory(Surface& surface, const Font* descriptionFont,
                                 const Font* noteFont);
+  // The erase handler and then the paint handler, as one paint.
+  void RepaintWhole();
+  // The highlighted category's description: read once per paint, however
+  // many handlers of that paint draw it.
+  [[nodiscard]] std::string HighlightedDescription(const ManualCategory& category);
   void RepaintHighlight();
   // The available categories as assistive technologies see them, rebuilt
   // whenever the catalogue is read, and the highlight as their focus.
   void BuildAccessibleItems();
   void PublishAccessibleItems();
   void PublishAccessibleHeading();
+
+  // One paint: the paint handler with the erase handler that its paint cycle
+  // may run. What it read is forgotten when it ends, so the next paint reads
+  // the catalogue again.
+  class PaintPass;
+  struct PaintedDescription {
+    std::int32_t code = 0;
+    std::string text;
+  };
+  bool painting_ = false;
+  std::optional<PaintedDescription> paintedDescription_;
 
   const ApplicationState& application_;
   UiHost* ui_ = nullptr;

@@ -1,7 +1,6 @@
 // How the launcher window reacts to the user: the pointer and the arrow keys
 // move the highlight, a click or Enter opens a manual, Space and the product
 // button choose another product, the window menu's item shows the versions.
-#include <memory>
 #include <optional>
 #include <string>
 #include <vector>
@@ -135,11 +134,8 @@ void CZindraDlg::ChangeProduct() {
     return;
   window_->Invalidate(Erase::No);
   // The whole background again, so that the buttons of categories the new
-  // product lacks disappear. One surface at a time: the host may paint a
-  // single image.
-  if (const std::unique_ptr<Surface> surface = window_->GetSurface())
-    OnEraseBackground(*surface);
-  OnPaint();
+  // product lacks disappear.
+  RepaintWhole();
   PublishAccessibleItems();
 }
 

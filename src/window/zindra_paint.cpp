@@ -2,6 +2,7 @@
 // right-to-left languages, the title, the category buttons and the panel of
 // the highlighted category. The two controls draw themselves.
 #include <memory>
+#include <string>
 
 #include "catalogue/catalogue_reader.h"
 #include "window/fit_font.h"
@@ -46,6 +47,25 @@ Rect CaptionRect(Rect button) {
 
 }  // namespace
 
+class CZindraDlg::PaintPass {
+ public:
+  explicit PaintPass(CZindraDlg& window) : window_(window), outermost_(!window.painting_) {
+    window_.painting_ = true;
+  }
+  ~PaintPass() {
+    if (!outermost_)
+      return;
+    window_.painting_ = false;
+    window_.paintedDescription_.reset();
+  }
+  PaintPass(const PaintPass&) = delete;
+  PaintPass& operator=(const PaintPass&) = delete;
+
+ private:
+  CZindraDlg& window_;
+  bool outermost_;
+};
+
 bool CZindraDlg::OnEraseBackground(Surface& surface) {
   surface.CopyPicture(pictures[kBackgroundSlot].data(), Point{0, 0});
   // The band's artwork is stored mirrored: the mirrored drawing of this
@@ -72,6 +92,7 @@ void CZindraDlg::OnPaint() {
   // The window manager draws a minimised window's icon.
   if (window_->IsMinimised())
     return;
+  const PaintPass pass(*this);
   {
     const std::unique_ptr<Surface> surface = window_->GetSurface();
     if (surface != nullptr) {
@@ -98,11 +119,28 @@ void CZindraDlg::PaintHighlightedCategory(Surface& surface, const Font* descript
     return;
   const std::size_t index = static_cast<std::size_t>(position);
   const ManualCategory& category = kCategories[index];
-  const std::string description =
-      GetCategoryDescription(services(), catalogue.productFolder, catalogue.languageCode,
-                             category.descriptionText, application_.localizedTexts);
+  const std::string description = HighlightedDescription(category);
   PaintCategoryArea(surface, descriptionFont, noteFont, application_.Text(category.titleText),
                     description, highlightedCode, buttonRects[index], catalogue.pdfNamed[index]);
+}
+
+std::string CZindraDlg::HighlightedDescription(const ManualCategory& category) {
+  if (paintedDescription_ && paintedDescription_->code == highlightedCode)
+    return paintedDescription_->text;
+  std::string description =
+      GetCategoryDescription(services(), catalogue.productFolder, catalogue.languageCode,
+                             category.descriptionText, application_.localizedTexts);
+  if (painting_)
+    paintedDescription_ = PaintedDescription{highlightedCode, description};
+  return description;
+}
+
+void CZindraDlg::RepaintWhole() {
+  const PaintPass pass(*this);
+  // One surface at a time: the host may paint a single image.
+  if (const std::unique_ptr<Surface> surface = window_->GetSurface())
+    OnEraseBackground(*surface);
+  OnPaint();
 }
 
 void CZindraDlg::PaintCategoryArea(Surface& surface, const Font* descriptionFont,

@@ -3,6 +3,9 @@
 #include <gtest/gtest.h>
 
 #include <span>
+#include <string>
+#include <utility>
+#include <vector>
 
 #include "catalogue/folders.h"
 #include "fixtures/fake_machine.h"
@@ -285,6 +288,71 @@ TEST_F(CatalogueReaderTest, LegacyAndUtf16EncodingsAreDecoded) {
   }
   if (test::UnderWine())
     GTEST_SKIP() << "Wine's MSXML does not load Shift_JIS documents, which Windows reads";
+}
+
+TEST_F(CatalogueReaderTest, CataloguesAboveTheSizeLimitAreBroken) {
+  // A complete catalogue grown to `size` bytes by its description, written
+  // in one character of `encoding` (as bytes and as UTF-8).
+  const auto grown = [](std::size_t size, std::string_view encoding, std::string_view character,
+                        std::string_view utf8) {
+    const std::string head = "<?xml version=\"1.0\" encoding=\"" + std::string(encoding) +
+                             "\"?><r><DeviceID>X</DeviceID><DriverName>D</DriverName>"
+                             "<ManualType>OG</ManualType><Language>EN</Language>"
+                             "<FileName>manual.pdf</FileName><ManualExp>";
+    const std::string tail = "</ManualExp></r>";
+    const std::size_t room = size - head.size() - tail.size();
+    std::string xml = head;
+    for (std::size_t i = 0; i < room / character.size(); ++i)
+      xml += character;
+    xml.append(room % character.size(), ' ');
+    xml += tail;
+    std::string description;
+    for (std::size_t i = 0; i < room / character.size(); ++i)
+      description += utf8;
+    return std::pair{xml, description};
+  };
+  struct Case {
+    const char* name;
+    std::size_t size;
+    std::string_view encoding, character, utf8;
+    bool read;
+  };
+  const Case cases[] = {
+      {"at the limit", kMaxCatalogueBytes, "UTF-8", "a", "a", true},
+      // Each byte decodes to three of UTF-8: just under what libxml2 takes.
+      {"at the limit, every byte a euro sign", kMaxCatalogueBytes, "windows-1252", "\x80",
+       "\xE2\x82\xAC", true},
+      {"one byte over", kMaxCatalogueBytes + 1, "UTF-8", "a", "a", false},
+      // What libxml2 refuses and Windows' DOM reads: broken on both.
+      {"a text of 10,000,001 bytes", 10'000'001 + 200, "UTF-8", "a", "a", false},
+  };
+  std::vector<std::string> texts(25, "fallback");
+  const auto wineRefuses = [](const Case& c) {
+    return test::UnderWine() && c.character.size() != c.utf8.size();
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    if (wineRefuses(c))
+      continue;
+    const auto [xml, description] = grown(c.size, c.encoding, c.character, c.utf8);
+    ASSERT_EQ(xml.size(), c.size);
+    machine_.AddCatalogue("P", "opeg", "EN", xml);
+    machine_.AddManualFile("P", "opeg", "EN", "manual.pdf");
+    const std::string path = CataloguePathOf("opeg");
+    const ManualCatalogue catalogue = Read();
+    EXPECT_EQ(catalogue.available[0], c.read ? 1 : 0);
+    EXPECT_EQ(catalogue.pdfNamed[0], c.read ? 1 : 0);
+    EXPECT_EQ(catalogue.fileFound[0], c.read ? 1 : 0);
+    EXPECT_EQ(IsCompleteCatalogue(machine_.services(), path), c.read);
+    EXPECT_EQ(ProductHasManuals(machine_.services(), "P", "EN"), c.read);
+    EXPECT_EQ(ReadCatalogueValue(machine_.services(), "DeviceID", path), c.read ? "X" : "");
+    const std::string shown = GetCategoryDescription(machine_.services(), "P", "EN", 9, texts);
+    EXPECT_TRUE(shown == (c.read ? description : "fallback")) << shown.size() << " bytes";
+  }
+  if (test::UnderWine()) {
+    GTEST_SKIP() << "Wine's MSXML refuses a text that decodes to almost 10,000,000 bytes of "
+                    "UTF-8, which Windows reads";
+  }
 }
 
 TEST_F(CatalogueReaderTest, NothingIsCached) {

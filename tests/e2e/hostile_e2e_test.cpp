@@ -78,11 +78,12 @@ TEST_F(EndToEndHostile, AHostileCatalogueLeavesItsCategoryOutAndLeaksNothing) {
            complete + "<FileName>&x;</FileName><ManualExp>&x;</ManualExp></ManualInfo>",
        "opeg", true},
       {"an entity expansion bomb", Bomb(), "useg"},
-      // The hole reads as NUL bytes after the document's end.
+      // A sound document followed by a hole: larger than any catalogue may
+      // be, so no catalogue, and only its first few megabytes are read.
       {"a 50 MB file",
        "<ManualInfo><DeviceID>A</DeviceID>" + complete +
            "<FileName>A-opeg.pdf</FileName></ManualInfo>\n",
-       "opeg", false, 50U << 20U},
+       "useg", false, 50U << 20U},
       {"a 50 MB description",
        "<ManualInfo><DeviceID>A</DeviceID>" + complete +
            "<FileName>A-opeg.pdf</FileName><ManualExp>" + std::string(50U << 20U, 'x') +

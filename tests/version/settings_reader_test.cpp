@@ -4,9 +4,12 @@
 
 #include <filesystem>
 #include <optional>
+#include <string>
+#include <vector>
 
 #include "common/text.h"
 #include "fixtures/fake_machine.h"
+#include "platform/settings_file_reader.h"
 #include "version/settings_reader_fixture.h"
 
 namespace orlix {
@@ -104,17 +107,16 @@ TEST_F(SettingsReaderTest, MissingFileSectionOrKeyGivesTheEmptyValue) {
 
 TEST_F(SettingsReaderTest, LongValuesComeBackWholeAcrossBufferSteps) {
   const std::string smile = "\xF0\x9F\x98\x80";  // two UTF-16 units
-  struct Case {
-    std::string label, value;
-  };
-  const Case cases[] = {
-      {"1021", std::string(1021, 'a')}, {"1022", std::string(1022, 'b')},
-      {"1023", std::string(1023, 'c')}, {"1024", std::string(1024, 'd')},
-      {"2047", std::string(2047, 'e')}, {"3000", std::string(3000, 'f')},
-  };
-  for (const Case& c : cases) {
-    SCOPED_TRACE(c.label);
-    EXPECT_EQ(Read(Write("long.osi", "[Version]\nDriverVer=" + c.value + "\n")), c.value);
+  // Around each buffer size, where a count of size - 1 or size - 2 asks for
+  // a larger buffer; quotes make the reader's count two less than what it
+  // copied.
+  for (const std::size_t step : {1024u, 2048u, 3072u, 4096u, 8192u}) {
+    for (std::size_t length = step - 3; length <= step + 1; ++length) {
+      SCOPED_TRACE(length);
+      const std::string value(length, static_cast<char>('a' + length % 26));
+      EXPECT_EQ(Read(Write("long.osi", "[Version]\nDriverVer=" + value + "\n")), value);
+      EXPECT_EQ(Read(Write("quoted.osi", "[Version]\nDriverVer=\"" + value + "\"\n")), value);
+    }
   }
   // A pair across the first cut, in a file every platform reads as UTF-16.
   const std::string pair = std::string(1022, 'g') + smile + "h";
@@ -124,6 +126,37 @@ TEST_F(SettingsReaderTest, LongValuesComeBackWholeAcrossBufferSteps) {
   const std::string value(3000, 'z');
   EXPECT_EQ(Read(Write("long8.osi", "\xEF\xBB\xBF[Version]\r\nDriverVer=" + value + "\r\n")),
             value);
+}
+
+TEST_F(SettingsReaderTest, AMultiMegabyteValueTakesAFewReads) {
+  // The system's reader, noting the buffer of each read.
+  class CountingReader final : public SettingsFileReader {
+   public:
+    explicit CountingReader(const SettingsFileReader& real) : real_(real) {}
+    [[nodiscard]] std::u16string Read(std::string_view path, std::string_view section,
+                                      std::string_view key,
+                                      std::size_t bufferChars) const override {
+      buffers.push_back(bufferChars);
+      return real_.Read(path, section, key, bufferChars);
+    }
+    mutable std::vector<std::size_t> buffers;
+
+   private:
+    const SettingsFileReader& real_;
+  };
+  const Services& real = machine_.services();
+  const CountingReader reader(real.settings);
+  const Services services{real.files,     real.folders,         real.products,  real.locale,
+                          real.xml,       real.shell,           real.libraries, real.system,
+                          real.userFiles, real.stringLibraries, reader,         real.diagnostics};
+  // 3 MB in UTF-16, which every platform reads.
+  const std::string value = std::string(1'499'999, 'm') + "\xE2\x82\xAC";
+  const std::string path = Write(
+      "huge.osi", std::string(kUtf16Mark) + Utf16Le("[Version]\r\nDriverVer=" + value + "\r\n"));
+  EXPECT_TRUE(ReadSettingsValue(services, path, "Version", "DriverVer") == value);
+  // Doubling from 1024 units: 1024, 2048, ... 2,097,152.
+  EXPECT_LE(reader.buffers.size(), 12u);
+  EXPECT_GE(reader.buffers.back(), value.size());
 }
 
 TEST_F(SettingsReaderTest, Utf8FilesAboveTheLimitAreNotCopied) {

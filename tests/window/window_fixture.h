@@ -2,8 +2,10 @@
 
 #include <gtest/gtest.h>
 
+#include <cstddef>
 #include <functional>
 #include <initializer_list>
+#include <map>
 #include <memory>
 #include <optional>
 #include <string>
@@ -15,6 +17,7 @@
 #include "fixtures/fake_machine.h"
 #include "fixtures/recording_shell.h"
 #include "fixtures/recording_ui.h"
+#include "platform/xml_document.h"
 #include "startup/zindra_app.h"
 #include "window/zindra_dlg.h"
 
@@ -22,6 +25,36 @@
 namespace orlix::test {
 
 inline constexpr std::string_view kProduct = "XP-100";
+
+// The machine's own XML parser, counting the loads of each file.
+class CountingXmlParser final : public XmlParser {
+ public:
+  explicit CountingXmlParser(const XmlParser& real) : real_(real) {}
+
+  using XmlParser::Load;
+  [[nodiscard]] std::unique_ptr<XmlDocument> Load(std::string_view path,
+                                                  std::size_t maxBytes) const override {
+    ++loads_[std::string(path)];
+    return real_.Load(path, maxBytes);
+  }
+
+  [[nodiscard]] int LoadsOf(const std::string& path) const {
+    const auto found = loads_.find(path);
+    return found == loads_.end() ? 0 : found->second;
+  }
+  [[nodiscard]] int AllLoads() const {
+    int all = 0;
+    for (const auto& [path, count] : loads_)
+      all += count;
+    return all;
+  }
+  void Forget() { loads_.clear(); }
+
+ private:
+  const XmlParser& real_;
+  // Load is const for its callers; what it notes down is the test's business.
+  mutable std::map<std::string, int> loads_;
+};
 
 class LauncherWindowTest : public ::testing::Test {
  protected:
@@ -46,7 +79,12 @@ class LauncherWindowTest : public ::testing::Test {
   // The window as the startup hands it over; made on the first call.
   CZindraDlg& Window() {
     if (!window_) {
-      services_.emplace(WithShell(machine.services(), shell));
+      xml_.emplace(machine.services().xml);
+      const Services withShell = WithShell(machine.services(), shell);
+      services_.emplace(Services{withShell.files, withShell.folders, withShell.products,
+                                 withShell.locale, *xml_, withShell.shell, withShell.libraries,
+                                 withShell.system, withShell.userFiles, withShell.stringLibraries,
+                                 withShell.settings, withShell.diagnostics});
       window_ = std::make_unique<CZindraDlg>(*services_, application);
       window_->catalogue.productFolder = std::string(kProduct);
       window_->catalogue.languageCode = "EN";
@@ -89,12 +127,19 @@ class LauncherWindowTest : public ::testing::Test {
 
   const PictureData* Slot(std::size_t slot) { return &Window().pictures[slot].data(); }
 
+  // The loads of catalogues and texts by the window made by Window().
+  CountingXmlParser& XmlLoads() {
+    Window();
+    return *xml_;
+  }
+
   FakeMachine machine;
   RecordingShell shell;
   ApplicationState application;
   RecordingUiHost host;
 
  private:
+  std::optional<CountingXmlParser> xml_;
   std::optional<Services> services_;
   std::unique_ptr<CZindraDlg> window_;
 };

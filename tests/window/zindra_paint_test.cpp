@@ -176,6 +176,75 @@ TEST_F(WindowPaintTest, MinimisedWindowDrawsNothing) {
   });
 }
 
+TEST_F(WindowPaintTest, APaintReadsTheHighlightedCatalogueOnce) {
+  Offer({"opeg", "useg"});
+  Offer({"netg"}, "Series__Y");
+  const auto cataloguePath = [&](std::string_view product, std::string_view key) {
+    return JoinPath({machine.CategoryFolder(product, key, "EN"), "MANUINFO.XML"});
+  };
+  Window().runProductSelection = [](const std::string&, const std::string&) {
+    return std::optional<std::string>("Series__Y");
+  };
+  Show([&](RecordingWindow& window) {
+    CZindraDlg& launcher = Window();
+    CountingXmlParser& loads = XmlLoads();
+    const auto descriptionsDrawn = [&](std::string_view text) {
+      int drawn = 0;
+      for (const DrawCall& call : Texts(window.calls()))
+        drawn += call.text == text && call.rect == Rect{365, 135, 679, 469} ? 1 : 0;
+      return drawn;
+    };
+    struct Case {
+      const char* name;
+      std::function<void()> paint;
+      std::string catalogue, description;
+      int drawn;
+    };
+    const Case cases[] = {
+        // Its paint cycle runs the erase handler, which draws the panel again.
+        {"the paint handler after an erasing invalidation",
+         [&] {
+           window.Invalidate(Erase::Yes);
+           launcher.OnPaint();
+         },
+         cataloguePath(kProduct, "opeg"), "text 9", 2},
+        {"the paint handler", [&] { launcher.OnPaint(); }, cataloguePath(kProduct, "opeg"),
+         "text 9", 1},
+        {"the erase handler of the platform", [&] { window.Erase(); },
+         cataloguePath(kProduct, "opeg"), "text 9", 1},
+        {"a move of the highlight",
+         [&] {
+           launcher.OnMouseMove({100, 200});
+         },
+         cataloguePath(kProduct, "useg"), "text 10", 1},
+        {"the same paint again", [&] { launcher.OnPaint(); }, cataloguePath(kProduct, "useg"),
+         "text 10", 1},
+    };
+    for (const Case& c : cases) {
+      SCOPED_TRACE(c.name);
+      loads.Forget();
+      window.calls().clear();
+      c.paint();
+      EXPECT_EQ(loads.LoadsOf(c.catalogue), 1);
+      EXPECT_EQ(loads.AllLoads(), 1);
+      EXPECT_EQ(descriptionsDrawn(c.description), c.drawn);
+    }
+    // Nothing is kept from one paint to the next.
+    machine.AddCatalogue(kProduct, "useg", "EN", CatalogueFields{.manualExp = "changed"});
+    window.calls().clear();
+    launcher.OnPaint();
+    EXPECT_EQ(descriptionsDrawn("changed"), 1);
+
+    // After a product change: the reading of the catalogue, its accessible
+    // description, and one read for the erase and the paint that follow.
+    loads.Forget();
+    window.calls().clear();
+    launcher.OnCommand(kProductButtonId);
+    EXPECT_EQ(loads.LoadsOf(cataloguePath("Series__Y", "netg")), 3);
+    EXPECT_EQ(descriptionsDrawn("text 11"), 2);
+  });
+}
+
 TEST_F(WindowPaintTest, EveryFontMadeForAPaintIsReleased) {
   Offer({"opeg", "useg", "cp_online"});
   Show([&](RecordingWindow& window) {

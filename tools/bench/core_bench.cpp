@@ -1,6 +1,7 @@
 // Google Benchmark figures of the core on real files: reading a product's
-// ten catalogues, listing a thousand products, and loading the texts from
-// each of their two sources.
+// ten catalogues, listing a thousand products, loading the texts from each
+// of their two sources, a window's worth of reads of a 200 MB catalogue and
+// a 2 MB settings value.
 #include <benchmark/benchmark.h>
 
 #include <string>
@@ -10,6 +11,7 @@
 #include "catalogue/localized_texts.h"
 #include "fixtures/fake_machine.h"
 #include "startup/products.h"
+#include "version/settings_reader.h"
 
 namespace orlix::test {
 namespace {
@@ -70,6 +72,45 @@ void LoadTextsFromLibrary(benchmark::State& state) {
   }
 }
 BENCHMARK(LoadTextsFromLibrary);
+
+// What a window costs of one huge catalogue: its reading and one paint's
+// description.
+void ReadHugeCatalogueAndItsDescription(benchmark::State& state) {
+  FakeMachine machine;
+  machine.RegisterProduct("XP-100");
+  std::string xml = CatalogueXml({.manualExp = "Operating the XP-100"});
+  std::string filler;
+  for (int i = 0; i < (200 << 20) / 17; ++i)
+    filler += "<Note>1234</Note>\n";
+  xml.insert(xml.rfind("</ManualInfo>"), filler);
+  machine.AddCatalogue("XP-100", "opeg", "EN", xml);
+  const std::vector<std::string> texts(25, "text");
+  ManualCatalogue catalogue{.productFolder = "XP-100", .languageCode = "EN"};
+  for (auto _ : state) {
+    ReadCatalogue(machine.services(), catalogue);
+    std::string description = GetCategoryDescription(machine.services(), "XP-100", "EN", 9, texts);
+    benchmark::DoNotOptimize(description.data());
+  }
+}
+BENCHMARK(ReadHugeCatalogueAndItsDescription)->Unit(benchmark::kMillisecond);
+
+// A value of 2,000,000 characters, in a UTF-16LE file as every platform reads
+// one that large.
+void ReadTwoMegabyteSettingsValue(benchmark::State& state) {
+  FakeMachine machine;
+  std::string content = "\xFF\xFE";
+  for (const char c : "[Version]\r\nDriverVer=" + std::string(2'000'000, '7') + "\r\n") {
+    content.push_back(c);
+    content.push_back('\0');
+  }
+  const std::string path = machine.Path({"VERINFO.OSI"});
+  WriteFile(path, content);
+  for (auto _ : state) {
+    std::string value = ReadSettingsValue(machine.services(), path, "Version", "DriverVer");
+    benchmark::DoNotOptimize(value.data());
+  }
+}
+BENCHMARK(ReadTwoMegabyteSettingsValue)->Unit(benchmark::kMillisecond);
 
 }  // namespace
 }  // namespace orlix::test

@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <deque>
+#include <limits>
 #include <mutex>
 #include <optional>
 #include <string>
@@ -269,20 +270,25 @@ LibxmlParser::LibxmlParser() {
   InitialiseLibrary();
 }
 
-std::unique_ptr<XmlDocument> LibxmlParser::Load(std::string_view path) const {
-  if (path.empty())
+std::unique_ptr<XmlDocument> LibxmlParser::Load(std::string_view path, std::size_t maxBytes) const {
+  // One byte past the limit tells a file that is too large from one that
+  // just fits.
+  const std::size_t readLimit =
+      maxBytes < std::numeric_limits<std::size_t>::max() ? maxBytes + 1 : maxBytes;
+  const std::optional<std::string> bytes =
+      LinuxFileSystem().ReadFile(path, readLimit, Links::Follow);
+  if (!bytes || bytes->size() > maxBytes ||
+      bytes->size() > static_cast<std::size_t>(std::numeric_limits<int>::max())) {
     return nullptr;
-  const UniqueFd fd = OpenRegularForReading(ResolvePathIgnoringCase(path), Links::Follow);
-  if (!fd.valid())
-    return nullptr;
+  }
   // Never XML_PARSE_NOENT (it reads file entities) nor XML_PARSE_HUGE (it lets
   // an expansion bomb run).
   constexpr int kOptions = XML_PARSE_NONET | XML_PARSE_NOERROR | XML_PARSE_NOWARNING;
   xmlParserCtxt* context = ThreadContext();
   if (context == nullptr)
     return nullptr;
-  std::unique_ptr<xmlDoc, DocFree> doc(
-      xmlCtxtReadFd(context, fd.get(), nullptr, nullptr, kOptions));
+  std::unique_ptr<xmlDoc, DocFree> doc(xmlCtxtReadMemory(
+      context, bytes->data(), static_cast<int>(bytes->size()), nullptr, nullptr, kOptions));
   if (!doc || xmlDocGetRootElement(doc.get()) == nullptr)
     return nullptr;
   return std::make_unique<LibxmlDocument>(std::move(doc));

@@ -10,7 +10,9 @@ namespace orlix {
 class LibxmlParser final : public XmlParser {
  public:
   LibxmlParser();
-  [[nodiscard]] std::unique_ptr<XmlDocument> Load(std::string_view path) const override;
+  using XmlParser::Load;
+  [[nodiscard]] std::unique_ptr<XmlDocument> Load(std::string_view path,
+                                                  std::size_t maxBytes) const override;
 };
 
 }  // namespace orlix

@@ -147,11 +147,12 @@ ComPtr<IXMLDOMDocument2> CreateDocument() {
   return document;
 }
 
-// The file's bytes, or nothing when it is no file that can be read. The DOM
+// The file's bytes, or nothing when it is no file that can be read or it
+// holds more than `maxBytes`; no more than one byte past them is read. The DOM
 // is handed these rather than the path, which it would read as an address:
 // a "#" or "%" in a folder name would break it, and a share or an address
 // would reach the network.
-std::optional<std::string> ReadFileBytes(const std::wstring& path) {
+std::optional<std::string> ReadFileBytes(const std::wstring& path, std::size_t maxBytes) {
   const DWORD attributes = ::GetFileAttributesW(path.c_str());
   if (attributes == INVALID_FILE_ATTRIBUTES || (attributes & FILE_ATTRIBUTE_DIRECTORY) != 0)
     return std::nullopt;
@@ -163,20 +164,28 @@ std::optional<std::string> ReadFileBytes(const std::wstring& path) {
   char buffer[16384];
   DWORD read = 0;
   bool ok = true;
-  while ((ok = ::ReadFile(file, buffer, sizeof(buffer), &read, nullptr) != FALSE) && read > 0)
+  while (bytes.size() <= maxBytes) {
+    const std::size_t room = maxBytes - bytes.size();
+    const auto want = static_cast<DWORD>(room < sizeof(buffer) ? room + 1 : sizeof(buffer));
+    ok = ::ReadFile(file, buffer, want, &read, nullptr) != FALSE;
+    if (!ok || read == 0)
+      break;
     bytes.append(buffer, read);
+  }
   ::CloseHandle(file);
-  if (!ok)
+  if (!ok || bytes.size() > maxBytes)
     return std::nullopt;
   return bytes;
 }
 
 class MsxmlParser final : public XmlParser {
  public:
-  [[nodiscard]] std::unique_ptr<XmlDocument> Load(std::string_view path) const override {
+  using XmlParser::Load;
+  [[nodiscard]] std::unique_ptr<XmlDocument> Load(std::string_view path,
+                                                  std::size_t maxBytes) const override {
     if (path.empty() || path.find('\0') != std::string_view::npos)
       return nullptr;
-    const std::optional<std::string> bytes = ReadFileBytes(Utf8ToWide(path));
+    const std::optional<std::string> bytes = ReadFileBytes(Utf8ToWide(path), maxBytes);
     if (!bytes || bytes->size() > UINT_MAX)
       return nullptr;
     ComPtr<IXMLDOMDocument2> document = CreateDocument();
