@@ -143,7 +143,6 @@ class CZindraDlg : public WindowClient, public OpeningContext {
   // The highlighted category's description: read once per paint, however
   // many handlers of that paint draw it.
   [[nodiscard]] std::string HighlightedDescription(const ManualCategory& category);
-  void RepaintHighlight();
   // The available categories as assistive technologies see them, rebuilt
   // whenever the catalogue is read, and the highlight as their focus.
   void BuildAccessibleItems();
