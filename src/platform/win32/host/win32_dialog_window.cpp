@@ -193,6 +193,10 @@ INT_PTR Win32DialogWindow::Handle(UINT message, WPARAM wParam, LPARAM lParam) {
       return TRUE;
     }
     case WM_CTLCOLORSTATIC:
+      // Wine's static control ignores WS_EX_RTLREADING; the DC carries it.
+      if ((GetWindowLongW(reinterpret_cast<HWND>(lParam), GWL_EXSTYLE) & WS_EX_RTLREADING) != 0)
+        SetTextAlign(reinterpret_cast<HDC>(wParam),
+                     GetTextAlign(reinterpret_cast<HDC>(wParam)) | TA_RTLREADING);
       return ControlColour(reinterpret_cast<HDC>(wParam));
     case WM_GETOBJECT: {
       const LRESULT answer = AnswerGetObject(accessible_, wParam, lParam);
@@ -337,9 +341,12 @@ std::unique_ptr<HostWindow> Win32DialogWindow::CreateControl(const ControlSpec& 
   if (window == nullptr)
     return nullptr;
   const ControlClass kind = ClassOf(spec);
+  // A static draws its own text, which in a mirrored window reads right to
+  // left as the window's own texts do.
+  const DWORD reading = spec.kind == ControlKind::Static && LayoutRtl() ? WS_EX_RTLREADING : 0;
   HWND control =
-      CreateWindowExW(0, kind.className, ToWide(spec.text).c_str(), kind.style, spec.rect.left,
-                      spec.rect.top, spec.rect.width(), spec.rect.height(), window,
+      CreateWindowExW(reading, kind.className, ToWide(spec.text).c_str(), kind.style,
+                      spec.rect.left, spec.rect.top, spec.rect.width(), spec.rect.height(), window,
                       reinterpret_cast<HMENU>(static_cast<INT_PTR>(spec.id)), module_, nullptr);
   if (control == nullptr)
     return nullptr;
