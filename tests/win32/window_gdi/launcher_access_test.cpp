@@ -78,8 +78,8 @@ void Walk(IAccessible* object, VARIANT self, int depth, std::vector<Node>& nodes
     VARIANT& child = children[static_cast<std::size_t>(i)];
     if (child.vt == VT_DISPATCH && child.pdispVal != nullptr) {
       IAccessible* inner = nullptr;
-      if (SUCCEEDED(
-              child.pdispVal->QueryInterface(IID_IAccessible, reinterpret_cast<void**>(&inner)))) {
+      if (SUCCEEDED(child.pdispVal->QueryInterface(__uuidof(IAccessible),
+                                                   reinterpret_cast<void**>(&inner)))) {
         VARIANT innerSelf;
         VariantInit(&innerSelf);
         innerSelf.vt = VT_I4;
@@ -97,7 +97,8 @@ void Walk(IAccessible* object, VARIANT self, int depth, std::vector<Node>& nodes
 std::vector<Node> Tree(HWND window) {
   std::vector<Node> nodes;
   IAccessible* client = nullptr;
-  if (FAILED(AccessibleObjectFromWindow(window, static_cast<DWORD>(OBJID_CLIENT), IID_IAccessible,
+  if (FAILED(AccessibleObjectFromWindow(window, static_cast<DWORD>(OBJID_CLIENT),
+                                        __uuidof(IAccessible),
                                         reinterpret_cast<void**>(&client))) ||
       client == nullptr)
     return nodes;
