@@ -68,6 +68,9 @@ struct ControlSpec {
   // The control asks its drawer to paint it (a button).
   bool ownerDrawn = false;
   bool tabStop = false;
+  // The key that presses the control whatever has the keyboard, as
+  // assistive technologies should name it ("Space"); empty for none.
+  std::string shortcut;
 };
 
 struct ItemState {

@@ -158,6 +158,8 @@ void CZindraDlg::CreateControls() {
     button.rect = Rect{530, 71, 690 - inset, 107};
     button.ownerDrawn = true;
     button.tabStop = true;
+    // Space chooses another product from anywhere in the window.
+    button.shortcut = "Space";
     productButton->Create(*window_, button);
     if (ui_ != nullptr)
       productButton->LoadFaces(ui_->resources(), kButtonFace, kFocusedButtonFace);

@@ -131,6 +131,13 @@ TEST_F(LauncherAccessTest, TitleNameBoxAndProductButtonCarryTheirTexts) {
                             {QAccessible::StaticText, "XP-100"},
                             {QAccessible::Button, "Text 4"},
                         }));
+    // Space chooses another product from anywhere in the window.
+    QAccessibleInterface* button = dialog->child(dialog->childCount() - 1);
+    ASSERT_NE(button, nullptr);
+    QAccessibleActionInterface* actions = button->actionInterface();
+    ASSERT_NE(actions, nullptr);
+    EXPECT_EQ(actions->keyBindingsForAction(QAccessibleActionInterface::pressAction()),
+              QStringList{"Space"});
   });
 }
 

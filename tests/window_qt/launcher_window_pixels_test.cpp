@@ -8,8 +8,12 @@
 #include <QScreen>
 #include <QSize>
 #include <QWidget>
+#include <algorithm>
 #include <array>
+#include <functional>
+#include <optional>
 #include <string>
+#include <utility>
 
 #include "platform/ui_host.h"
 #include "window/zindra_dlg.h"
@@ -124,6 +128,73 @@ TEST_F(LauncherPixelsTest, PointerInputIsMirroredInRightToLeftMode) {
     EXPECT_EQ(window->highlightedCode, 200);
     EXPECT_EQ(window->drawnCode, 200);
   });
+}
+
+// The columns of the logical `area` (mirrored on screen) where `shown`
+// differs from `blank`, or from white without one; left > right for none.
+std::pair<int, int> InkColumns(const QImage& shown, const std::optional<QImage>& blank,
+                               const QRect& area) {
+  int left = shown.width();
+  int right = -1;
+  for (int y = area.top(); y <= area.bottom(); ++y) {
+    for (int x = shown.width() - 1 - area.right(); x < shown.width() - area.left(); ++x) {
+      if (shown.pixel(x, y) != (blank ? blank->pixel(x, y) : qRgb(255, 255, 255))) {
+        left = std::min(left, x);
+        right = std::max(right, x);
+      }
+    }
+  }
+  return {left, right};
+}
+
+// As the Windows window shows them: in a right-to-left language a Latin
+// word and a final full stop after Arabic words stand on their left.
+TEST_F(LauncherPixelsTest, LatinWordAndFullStopFollowArabicWordsOnTheirLeft) {
+  // "User's Guide".
+  const std::string arabic =
+      "\xD8\xAF\xD9\x84\xD9\x8A\xD9\x84 \xD8\xA7\xD9\x84\xD9\x85\xD8\xB3\xD8\xAA\xD8\xAE\xD8"
+      "\xAF\xD9\x85";
+  application.rightToLeft = true;
+  for (const std::string& product : {std::string("XP-100"), arabic, arabic + " PDF"})
+    Offer({"opeg"}, product);
+  const auto shot = [&](const std::string& product, const std::string& description) {
+    application.localizedTexts[9] = description;
+    QImage image;
+    Show(product, [&](QWidget& shown) { image = Shot(shown); });
+    return image;
+  };
+  struct Case {
+    const char* what;
+    std::function<QImage(const std::string&)> show;
+    std::string followed;
+    std::optional<QImage> blank;
+    // The first line's band, inside the name box's border.
+    QRect area;
+  };
+  const Case cases[] = {
+      {"description", [&](const std::string& text) { return shot("XP-100", text); },
+       arabic + " PDF.", shot("XP-100", ""), QRect(QPoint(365, 135), QPoint(678, 174))},
+      {"name box", [&](const std::string& text) { return shot(text, ""); }, arabic + " PDF",
+       std::nullopt, QRect(QPoint(32, 72), QPoint(517, 104))},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    const QImage alone = c.show(arabic);
+    const QImage followed = c.show(c.followed);
+    ASSERT_EQ(followed.size(), alone.size());
+    const auto [arabicLeft, arabicRight] = InkColumns(alone, c.blank, c.area);
+    const auto [bothLeft, bothRight] = InkColumns(followed, c.blank, c.area);
+    ASSERT_GT(arabicRight - arabicLeft, 40) << "no Arabic drawn";
+    EXPECT_LT(bothLeft, arabicLeft - 20);
+    int unlike = 0;
+    for (int y = c.area.top(); y <= c.area.bottom(); ++y) {
+      for (int x = arabicLeft; x <= arabicRight; ++x) {
+        if (followed.pixel(x, y) != alone.pixel(x, y))
+          ++unlike;
+      }
+    }
+    EXPECT_EQ(unlike, 0) << "the Arabic words moved: the line reads left to right";
+  }
 }
 
 TEST_F(LauncherPixelsTest, ButtonsOfVanishedCategoriesAreCoveredAfterAProductChange) {

@@ -302,6 +302,12 @@ class ControlButton final : public QAccessibleWidget {
     if (widget()->isEnabled())
       static_cast<QAbstractButton*>(widget())->animateClick();
   }
+  [[nodiscard]] QStringList keyBindingsForAction(const QString& actionName) const override {
+    const auto* button = dynamic_cast<const QtButtonControl*>(widget());
+    if (actionName != pressAction() || button == nullptr || button->shortcut().empty())
+      return QAccessibleWidget::keyBindingsForAction(actionName);
+    return {QString::fromStdString(button->shortcut())};
+  }
 };
 
 // Qt's accessibility cache owns what a factory gives.

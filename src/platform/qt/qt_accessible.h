@@ -24,7 +24,7 @@
 // becomes active and whenever it moves. A press on an item reaches the
 // client once the event loop runs again, as it may run a dialog. The static
 // text box shows as static text named without surrounding blanks; the push
-// button as a button.
+// button as a button, with the key that presses it when the core names one.
 namespace orlix {
 
 // The items a dialog window published, with their accessible objects.

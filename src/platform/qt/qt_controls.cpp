@@ -173,7 +173,8 @@ QtButtonControl::QtButtonControl(QWidget& parentWidget, QtControlParent& parent,
                                  const ControlSpec& spec, ControlDrawer* drawer)
     : QAbstractButton(&parentWidget),
       QtControl(*this, parent, spec),
-      drawer_(spec.ownerDrawn ? drawer : nullptr) {
+      drawer_(spec.ownerDrawn ? drawer : nullptr),
+      shortcut_(spec.shortcut) {
   setFocusPolicy(spec.tabStop ? Qt::StrongFocus : Qt::NoFocus);
   const std::int32_t id = spec.id;
   connect(this, &QAbstractButton::clicked, this, [this, id] { owner().ControlCommand(id); });

@@ -95,12 +95,16 @@ class QtButtonControl final : public QAbstractButton, public QtControl {
   QtButtonControl(QWidget& parentWidget, QtControlParent& parent, const ControlSpec& spec,
                   ControlDrawer* drawer);
 
+  // The key that presses it, for assistive technologies.
+  [[nodiscard]] const std::string& shortcut() const { return shortcut_; }
+
  protected:
   void paintEvent(QPaintEvent* event) override;
   void contextMenuEvent(QContextMenuEvent* event) override;
 
  private:
   ControlDrawer* drawer_ = nullptr;
+  std::string shortcut_;
 };
 
 // The core's handle of a control: the control dies with it or with its

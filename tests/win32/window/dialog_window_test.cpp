@@ -411,9 +411,10 @@ TEST_F(Win32DialogTest, PaintedButtonsReachAssistiveTechnologies) {
     run.script = [&](HWND window) {
       GetClientRect(window, &clientOnScreen);
       MapWindowPoints(window, nullptr, reinterpret_cast<POINT*>(&clientOnScreen), 2);
+      // The painted buttons are the items of a list of the client object.
       IAccessible* accessible = nullptr;
       found =
-          AccessibleObjectFromWindow(window, static_cast<DWORD>(OBJID_CLIENT),
+          AccessibleObjectFromWindow(window, static_cast<DWORD>(kAccessibleListObject),
                                      __uuidof(IAccessible), reinterpret_cast<void**>(&accessible));
       if (SUCCEEDED(found)) {
         VARIANT first{};
@@ -453,7 +454,7 @@ TEST_F(Win32DialogTest, PaintedButtonsReachAssistiveTechnologies) {
     EXPECT_EQ(count, 2);
     EXPECT_EQ(name, L"Operation");
     EXPECT_EQ(description, L"How to use it");
-    EXPECT_EQ(role, ROLE_SYSTEM_PUSHBUTTON);
+    EXPECT_EQ(role, ROLE_SYSTEM_LISTITEM);
     EXPECT_NE(state & STATE_SYSTEM_FOCUSED, 0);
     const LONG clientLeft = std::min(clientOnScreen.left, clientOnScreen.right);
     const LONG clientRight = std::max(clientOnScreen.left, clientOnScreen.right);

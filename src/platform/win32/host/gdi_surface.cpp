@@ -186,7 +186,12 @@ std::int32_t GdiSurface::DrawText(std::string_view text, Rect& rect, TextFormat 
     return 0;
   const std::wstring wide = WidenForDrawing(text);
   RECT area{rect.left, rect.top, rect.right, rect.bottom};
-  const int height = DrawTextW(target_.dc, wide.c_str(), -1, &area, DrawTextFlags(format));
+  UINT flags = DrawTextFlags(format);
+  // A mirrored DC mirrors the line, not its reading order: without the
+  // flag a full stop or a Latin word ends up before the sentence it ends.
+  if ((GetLayout(target_.dc) & LAYOUT_RTL) != 0)
+    flags |= DT_RTLREADING;
+  const int height = DrawTextW(target_.dc, wide.c_str(), -1, &area, flags);
   if ((format & kTextCalcRect) != 0)
     rect = Rect{area.left, area.top, area.right, area.bottom};
   return height;

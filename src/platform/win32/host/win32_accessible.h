@@ -6,32 +6,52 @@
 #undef LoadString
 
 #include <memory>
+#include <string>
 #include <vector>
 
 #include "platform/host_window.h"
 
 // What assistive technologies see of a launcher window's client area
-// (IAccessible, answered on WM_GETOBJECT): one push button per item its
-// client published, named and described as published, placed on screen as
-// the window shows it (mirrored in right to left), the client's focus among
-// them. A press is posted to the window (kAccessiblePressMessage), since it
-// may run a dialog. Lacks: navigation and selection among the buttons, and
-// the real child controls (the system's own objects show those).
+// (IAccessible, answered on WM_GETOBJECT), as a screen reader reads it: the
+// client object named by the window's title, its children in reading order
+// (the painted heading, the static and push button controls, then the list
+// of the painted category buttons, an object of its own), each with its
+// name (no surrounding blanks), role, states, default action, key and place
+// on screen (mirrored in right to left). While a published item is
+// highlighted and the window is active, the keys act on it whatever control
+// has the keyboard, so it alone is focused, and each change of it is told
+// (EVENT_OBJECT_SELECTION, EVENT_OBJECT_FOCUS). A press is posted to the
+// window (kAccessiblePressMessage), since it may run a dialog. Lacks:
+// navigation (accNavigate) and selection by assistive technologies.
 namespace orlix {
 
 inline constexpr UINT kAccessiblePressMessage = WM_APP + 0x15;
+// Posted on activation: the highlight's focus is told after the system has
+// told of the control it gave the keyboard.
+inline constexpr UINT kAccessibleFocusMessage = WM_APP + 0x16;
+// The object id of the list of painted buttons, for WM_GETOBJECT and the
+// events about its items (whose child ids are their index + 1).
+inline constexpr LONG kAccessibleListObject = 1;
 
-// The published items of one window; the accessible objects handed out
-// keep it, and find nothing once the window is gone.
+// What one window published; the accessible objects handed out keep it,
+// and find nothing once the window is gone.
 struct AccessibleItems {
   HWND window = nullptr;
+  std::string heading;
+  Rect headingRect;
   std::vector<AccessibleItem> items;
   std::int32_t focused = -1;
 };
 
-// The answer to WM_GETOBJECT for the client object; 0 when that is not
-// asked for (the system then answers).
+// The answer to WM_GETOBJECT for the client object and the list; 0 for
+// anything else (the system then answers).
 [[nodiscard]] LRESULT AnswerGetObject(const std::shared_ptr<AccessibleItems>& items, WPARAM wParam,
                                       LPARAM lParam);
+
+// Tells that the highlighted item is selected and, while it holds the
+// focus, focused.
+void AnnounceHighlight(const AccessibleItems& items);
+// Tells that the highlighted item has the focus, when it holds it.
+void AnnounceFocus(const AccessibleItems& items);
 
 }  // namespace orlix

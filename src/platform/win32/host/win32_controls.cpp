@@ -144,8 +144,10 @@ std::unique_ptr<Surface> Win32Window::GetSurface() {
 }
 
 Win32Control::Win32Control(HWND window, std::shared_ptr<const GdiBridge> bridge,
-                           std::weak_ptr<void> life, ControlDrawer* drawer)
-    : Win32Window(window, std::move(bridge), std::move(life)), drawer_(drawer) {
+                           std::weak_ptr<void> life, ControlDrawer* drawer, std::string shortcut)
+    : Win32Window(window, std::move(bridge), std::move(life)),
+      drawer_(drawer),
+      shortcut_(std::move(shortcut)) {
   SetWindowLongPtrW(window, GWLP_USERDATA, reinterpret_cast<LONG_PTR>(this));
 }
 

@@ -74,7 +74,7 @@ class Win32Window : public HostWindow {
 class Win32Control final : public Win32Window {
  public:
   Win32Control(HWND window, std::shared_ptr<const GdiBridge> bridge, std::weak_ptr<void> life,
-               ControlDrawer* drawer);
+               ControlDrawer* drawer, std::string shortcut = {});
   ~Win32Control() override;
   Win32Control(const Win32Control&) = delete;
   Win32Control& operator=(const Win32Control&) = delete;
@@ -83,9 +83,12 @@ class Win32Control final : public Win32Window {
   [[nodiscard]] static Win32Control* Of(HWND window);
   // Paints an owner-drawn button.
   void Draw(const DRAWITEMSTRUCT& item);
+  // The key that presses it, for assistive technologies.
+  [[nodiscard]] const std::string& shortcut() const { return shortcut_; }
 
  private:
   ControlDrawer* drawer_;
+  std::string shortcut_;
 };
 
 // The class name and styles a control of the core is made with.

@@ -193,6 +193,10 @@ INT_PTR Win32DialogWindow::Handle(UINT message, WPARAM wParam, LPARAM lParam) {
       return TRUE;
     }
     case WM_CTLCOLORSTATIC:
+      // Wine's static control ignores WS_EX_RTLREADING; the DC carries it.
+      if ((GetWindowLongW(reinterpret_cast<HWND>(lParam), GWL_EXSTYLE) & WS_EX_RTLREADING) != 0)
+        SetTextAlign(reinterpret_cast<HDC>(wParam),
+                     GetTextAlign(reinterpret_cast<HDC>(wParam)) | TA_RTLREADING);
       return ControlColour(reinterpret_cast<HDC>(wParam));
     case WM_GETOBJECT: {
       const LRESULT answer = AnswerGetObject(accessible_, wParam, lParam);
@@ -203,6 +207,14 @@ INT_PTR Win32DialogWindow::Handle(UINT message, WPARAM wParam, LPARAM lParam) {
     }
     case kAccessiblePressMessage:
       client_.OnAccessiblePress(static_cast<std::int32_t>(wParam));
+      return TRUE;
+    case WM_ACTIVATE:
+      if (LOWORD(wParam) != WA_INACTIVE && accessible_ != nullptr)
+        PostMessageW(window, kAccessibleFocusMessage, 0, 0);
+      return FALSE;
+    case kAccessibleFocusMessage:
+      if (accessible_ != nullptr)
+        AnnounceFocus(*accessible_);
       return TRUE;
     default:
       return FALSE;
@@ -337,13 +349,16 @@ std::unique_ptr<HostWindow> Win32DialogWindow::CreateControl(const ControlSpec& 
   if (window == nullptr)
     return nullptr;
   const ControlClass kind = ClassOf(spec);
+  // A static draws its own text, which in a mirrored window reads right to
+  // left as the window's own texts do.
+  const DWORD reading = spec.kind == ControlKind::Static && LayoutRtl() ? WS_EX_RTLREADING : 0;
   HWND control =
-      CreateWindowExW(0, kind.className, ToWide(spec.text).c_str(), kind.style, spec.rect.left,
-                      spec.rect.top, spec.rect.width(), spec.rect.height(), window,
+      CreateWindowExW(reading, kind.className, ToWide(spec.text).c_str(), kind.style,
+                      spec.rect.left, spec.rect.top, spec.rect.width(), spec.rect.height(), window,
                       reinterpret_cast<HMENU>(static_cast<INT_PTR>(spec.id)), module_, nullptr);
   if (control == nullptr)
     return nullptr;
-  return std::make_unique<Win32Control>(control, bridge_, life_, drawer);
+  return std::make_unique<Win32Control>(control, bridge_, life_, drawer, spec.shortcut);
 }
 
 void Win32DialogWindow::EndDialog(std::int32_t result) {
@@ -402,19 +417,38 @@ PictureData Win32DialogWindow::Snapshot() {
   return picture;
 }
 
-void Win32DialogWindow::SetAccessibleItems(std::vector<AccessibleItem> items,
-                                           std::int32_t focused) {
+AccessibleItems* Win32DialogWindow::Accessible() {
   HWND window = handle();
   if (window == nullptr)
-    return;
+    return nullptr;
   if (accessible_ == nullptr)
     accessible_ = std::make_shared<AccessibleItems>();
   accessible_->window = window;
-  accessible_->items = std::move(items);
-  accessible_->focused = focused;
-  NotifyWinEvent(EVENT_OBJECT_REORDER, window, OBJID_CLIENT, CHILDID_SELF);
-  if (focused >= 0 && GetFocus() == window)
-    NotifyWinEvent(EVENT_OBJECT_FOCUS, window, OBJID_CLIENT, focused + 1);
+  return accessible_.get();
+}
+
+void Win32DialogWindow::SetAccessibleItems(std::vector<AccessibleItem> items,
+                                           std::int32_t focused) {
+  AccessibleItems* published = Accessible();
+  if (published == nullptr)
+    return;
+  const bool listChanged = published->items != items;
+  const bool focusChanged = published->focused != focused;
+  published->items = std::move(items);
+  published->focused = focused;
+  if (listChanged)
+    NotifyWinEvent(EVENT_OBJECT_REORDER, published->window, OBJID_CLIENT, CHILDID_SELF);
+  if (listChanged || focusChanged)
+    AnnounceHighlight(*published);
+}
+
+void Win32DialogWindow::SetAccessibleHeading(std::string_view text, Rect rect) {
+  AccessibleItems* published = Accessible();
+  if (published == nullptr || (published->heading == text && published->headingRect == rect))
+    return;
+  published->heading = std::string(text);
+  published->headingRect = rect;
+  NotifyWinEvent(EVENT_OBJECT_REORDER, published->window, OBJID_CLIENT, CHILDID_SELF);
 }
 
 }  // namespace orlix

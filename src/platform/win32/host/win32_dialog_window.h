@@ -68,6 +68,7 @@ class Win32DialogWindow final : public DialogWindow {
   void EndDialog(std::int32_t result) override;
   [[nodiscard]] PictureData Snapshot() override;
   void SetAccessibleItems(std::vector<AccessibleItem> items, std::int32_t focused) override;
+  void SetAccessibleHeading(std::string_view text, Rect rect) override;
 
   // The window while the dialog runs; null before and after.
   [[nodiscard]] HWND handle() const { return frame_ != nullptr ? frame_->handle() : nullptr; }
@@ -81,6 +82,8 @@ class Win32DialogWindow final : public DialogWindow {
   INT_PTR ControlColour(HDC dc);
   void Command(std::int32_t id);
   void Centre();
+  // What assistive technologies are shown; null while the window is not.
+  AccessibleItems* Accessible();
   [[nodiscard]] const Win32Window& frame() const;
   [[nodiscard]] Win32Window& frame();
 
