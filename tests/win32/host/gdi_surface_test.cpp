@@ -17,7 +17,7 @@ constexpr Rgb kWhite{255, 255, 255};
 
 // A picture whose every pixel tells its column and row, with alpha 0 in
 // 32-bit pictures: copying must ignore it.
-PictureData Numbered(int width, int height, int bitsPerPixel) {
+PictureData Numbered(int width, int height, int bitsPerPixel, std::uint8_t blue = 200) {
   PictureData picture;
   picture.width = width;
   picture.height = height;
@@ -29,7 +29,7 @@ PictureData Numbered(int width, int height, int bitsPerPixel) {
     for (int x = 0; x < width; ++x) {
       bits.push_back(static_cast<std::uint8_t>(10 + x));
       bits.push_back(static_cast<std::uint8_t>(100 + y));
-      bits.push_back(200);
+      bits.push_back(blue);
       if (bitsPerPixel == 32)
         bits.push_back(0);
     }
@@ -38,8 +38,24 @@ PictureData Numbered(int width, int height, int bitsPerPixel) {
   return picture;
 }
 
-Rgb NumberedAt(int x, int y) {
-  return Rgb{static_cast<std::uint8_t>(10 + x), static_cast<std::uint8_t>(100 + y), 200};
+Rgb NumberedAt(int x, int y, std::uint8_t blue = 200) {
+  return Rgb{static_cast<std::uint8_t>(10 + x), static_cast<std::uint8_t>(100 + y), blue};
+}
+
+// A surface in the core's units over a device of `dpi` dots per inch.
+std::unique_ptr<Surface> ScaledSurface(HDC dc, std::int32_t dpi) {
+  GdiSurfaceTarget target;
+  target.dc = dc;
+  target.deviceDpi = dpi;
+  return MakeGdiSurface(std::move(target));
+}
+
+// Its double-size artwork tells itself apart by its blue.
+constexpr std::uint8_t kDenseBlue = 50;
+PictureData WithDoubleSize(PictureData picture) {
+  picture.doubleSize.push_back(
+      Numbered(2 * picture.width, 2 * picture.height, picture.bitsPerPixel, kDenseBlue));
+  return picture;
 }
 
 TEST(GdiSurfaceTest, CopiesPicturesOpaquelyAsLargeAsTheDestinationAndLeavesTheRest) {
@@ -103,6 +119,55 @@ TEST(GdiSurfaceTest, MirroredLayoutPlacesAndFlipsPicturesAsTheCoreExpects) {
     EXPECT_EQ(canvas.At(14 - x, 0), NumberedAt(x, 0)) << x;
   EXPECT_EQ(canvas.At(15, 0), kGrey);
   EXPECT_EQ(canvas.At(10, 0), kGrey);
+}
+
+TEST(GdiSurfaceTest, ScaledSurfacesDrawPicturesAtTheDeviceSize) {
+  // A 4 x 3 picture at (2, 1): (4, 2, 12, 8) at 192 dpi, (3, 2, 9, 6) at
+  // 144 (halves away from zero), (3, 1, 8, 5) at 120.
+  struct Case {
+    std::int32_t dpi;
+    bool doubleSize;
+    Rect device;
+  };
+  for (const Case& c : {Case{192, true, {4, 2, 12, 8}}, Case{192, false, {4, 2, 12, 8}},
+                        Case{144, true, {3, 2, 9, 6}}, Case{120, true, {3, 1, 8, 5}}}) {
+    SCOPED_TRACE(testing::Message() << c.dpi << " dpi, double size " << c.doubleSize);
+    Canvas canvas(16, 10, kGrey);
+    const PictureData picture = Numbered(4, 3, 24);
+    ScaledSurface(canvas.dc(), c.dpi)
+        ->CopyPicture(c.doubleSize ? WithDoubleSize(picture) : picture, Point{2, 1});
+    for (int y = 0; y < 10; ++y) {
+      for (int x = 0; x < 16; ++x) {
+        const bool inside =
+            x >= c.device.left && x < c.device.right && y >= c.device.top && y < c.device.bottom;
+        const Rgb shown = canvas.At(x, y);
+        if (!inside) {
+          ASSERT_EQ(shown, kGrey) << x << "," << y;
+        } else if (c.dpi == 192 && c.doubleSize) {
+          // Copied as it is: every pixel of the sharper picture.
+          ASSERT_EQ(shown, NumberedAt(x - 4, y - 2, kDenseBlue)) << x << "," << y;
+        } else if (c.dpi == 192) {
+          ASSERT_EQ(shown, NumberedAt((x - 4) / 2, (y - 2) / 2)) << x << "," << y;
+        } else {
+          // Shrunk from the double size at 1.5, enlarged from the picture
+          // below it.
+          ASSERT_EQ(shown.blue, c.dpi >= 144 ? kDenseBlue : 200) << x << "," << y;
+        }
+      }
+    }
+  }
+}
+
+TEST(GdiSurfaceTest, ScaledMirroredSurfacesPlaceAndFlipTheDoubleSizePicture) {
+  Canvas canvas(32, 6, kGrey);
+  ASSERT_NE(SetLayout(canvas.dc(), LAYOUT_RTL), GDI_ERROR);
+  ScaledSurface(canvas.dc(), 192)->CopyPicture(WithDoubleSize(Numbered(4, 2, 32)), Point{1, 0});
+  SetLayout(canvas.dc(), 0);
+  // Core columns 1 to 4 are device columns 2 to 9 from the right edge.
+  for (int x = 0; x < 8; ++x)
+    EXPECT_EQ(canvas.At(29 - x, 1), NumberedAt(x, 1, kDenseBlue)) << x;
+  EXPECT_EQ(canvas.At(30, 1), kGrey);
+  EXPECT_EQ(canvas.At(21, 1), kGrey);
 }
 
 class GdiTextTest : public testing::Test {
@@ -200,6 +265,46 @@ TEST_F(GdiTextTest, SelectsFontsAndPutsTheDcBackWhenReleased) {
   }
   EXPECT_TRUE(released);
   EXPECT_EQ(GetCurrentObject(canvas.dc(), OBJ_FONT), original);
+}
+
+TEST_F(GdiTextTest, ScaledSurfacesMakeFontsAtTheDeviceSizeAndMeasureInCoreUnits) {
+  Canvas canvas(240, 60, kWhite);
+  Size plainExtent;
+  {
+    const std::unique_ptr<Surface> plain = MakeGdiSurface(canvas.dc());
+    plain->SelectFont(font_.get());
+    plainExtent = plain->TextExtent("Operation Guide");
+  }
+  const std::unique_ptr<Surface> surface = ScaledSurface(canvas.dc(), 192);
+  EXPECT_EQ(surface->LogicalDpiY(), 96) << "a point is as many core units at any density";
+  const std::unique_ptr<Font> made = surface->MakeFont(font_->description());
+  ASSERT_NE(made, nullptr);
+  EXPECT_EQ(made->description(), font_->description());
+  for (const auto& [dpi, height] : {std::pair{0, -20}, std::pair{192, -40}, std::pair{144, -30}}) {
+    LOGFONTW font{};
+    ASSERT_EQ(GetObjectW(FontHandleOf(made.get(), dpi), sizeof font, &font), int{sizeof font});
+    EXPECT_EQ(font.lfHeight, height) << dpi;
+  }
+
+  surface->SelectFont(made.get());
+  const Size extent = surface->TextExtent("Operation Guide");
+  // Hinted at another size, glyphs differ by a pixel here and there.
+  EXPECT_NEAR(extent.width, plainExtent.width, plainExtent.width / 20);
+  EXPECT_NEAR(extent.height, plainExtent.height, 1);
+  Rect measured{5, 7, 6, 8};
+  surface->DrawText("Operation Guide", measured, kTextCalcRect | kTextSingleLine);
+  EXPECT_EQ(measured, (Rect{5, 7, 5 + extent.width, 7 + extent.height}));
+
+  // Drawn in the device's pixels of the core's rectangle, and clipped there.
+  surface->SetTransparentBackground();
+  surface->SetTextColor(Rgb{0, 0, 0});
+  Rect rect{10, 5, 60, 25};
+  surface->DrawText("Wide words overflow", rect, kTextSingleLine | kTextVCenter);
+  EXPECT_TRUE(canvas.AnyDark(Rect{20, 10, 120, 50}));
+  EXPECT_TRUE(canvas.AnyDark(Rect{70, 10, 120, 50})) << "wider than the core's rectangle";
+  EXPECT_FALSE(canvas.AnyDark(Rect{120, 0, 240, 60}));
+  EXPECT_FALSE(canvas.AnyDark(Rect{0, 50, 240, 60}));
+  surface->SelectFont(nullptr);
 }
 
 TEST(GdiFontTest, FontsKeepTheirDescriptionAndGrowWithTheirHeight) {

@@ -67,6 +67,38 @@ TEST_F(Win32ResourcesTest, EveryPictureIsTheRenderedArtworkAndDecodesToItsFormat
   }
 }
 
+// Dense screens draw from these; the core takes a variant only when it is
+// exactly twice the size in the same format.
+TEST_F(Win32ResourcesTest, EveryPictureAndFaceHasTheDoubleSizeArtwork) {
+  for (const PictureCase& c : kPictures) {
+    SCOPED_TRACE(c.id);
+    const auto bytes = resources_->FindDoubleSize(ResourceType::Png, c.id);
+    ASSERT_TRUE(bytes.has_value());
+    const std::vector<std::uint8_t> file = ArtworkFile("PNG_" + std::to_string(c.id) + "_2x.png");
+    ASSERT_FALSE(file.empty());
+    EXPECT_EQ(std::vector<std::uint8_t>(bytes->begin(), bytes->end()), file);
+    const std::optional<PictureData> dense = resources_->Decode(*bytes);
+    ASSERT_TRUE(dense.has_value());
+    EXPECT_EQ(dense->width, 2 * c.width);
+    EXPECT_EQ(dense->height, 2 * c.height);
+    EXPECT_EQ(dense->bitsPerPixel, c.bitsPerPixel);
+  }
+  for (const std::uint16_t id : {std::uint16_t{158}, std::uint16_t{159}}) {
+    SCOPED_TRACE(id);
+    const auto bytes = resources_->FindDoubleSize(ResourceType::Bitmap, id);
+    ASSERT_TRUE(bytes.has_value());
+    const std::optional<PictureData> face = resources_->Decode(*bytes);
+    ASSERT_TRUE(face.has_value());
+    EXPECT_EQ(face->width, 314);
+    EXPECT_EQ(face->height, 70);
+    EXPECT_EQ(face->bitsPerPixel, 24);
+    const std::optional<PictureData> artwork =
+        resources_->Decode(ArtworkFile("BITMAP_" + std::to_string(id) + "_2x.png"));
+    ASSERT_TRUE(artwork.has_value());
+    EXPECT_TRUE(face->bits == artwork->bits);
+  }
+}
+
 TEST_F(Win32ResourcesTest, DecodesStraightColoursInRgbOrder) {
   // The background's solid blue, well below the arcs and the logo.
   const std::optional<PictureData> background =
@@ -122,7 +154,8 @@ TEST_F(Win32ResourcesTest, ButtonFacesAreBitmapsWithTheArtworksPixels) {
 TEST_F(Win32ResourcesTest, WhatIsNoPictureGivesNothing) {
   EXPECT_FALSE(resources_->Find(ResourceType::Png, 999).has_value());
   EXPECT_FALSE(resources_->Find(ResourceType::Bitmap, 136).has_value());
-  EXPECT_FALSE(resources_->FindDoubleSize(ResourceType::Png, 136).has_value());
+  EXPECT_FALSE(resources_->FindDoubleSize(ResourceType::Png, 999).has_value());
+  EXPECT_FALSE(resources_->FindDoubleSize(ResourceType::Icon, 128).has_value());
 
   const std::vector<std::uint8_t> png = ArtworkFile("PNG_140.png");
   ASSERT_GT(png.size(), 100U);

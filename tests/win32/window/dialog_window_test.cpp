@@ -113,7 +113,7 @@ class Win32DialogTest : public ::testing::Test {
     parts.module = GetModuleHandleW(nullptr);
     parts.resources = &recorder;
     parts.fonts = &recorder;
-    parts.gdi.surfaceOn = [this](HDC) { return recorder.ScreenSurface(); };
+    parts.gdi.surfaceOn = [this](HDC, std::int32_t) { return recorder.ScreenSurface(); };
     host = MakeWin32UiHost(parts);
   }
 

@@ -120,8 +120,8 @@ TEST(Win32LauncherFrame, BackgroundAndButtonFacesReachTheScreen) {
   parts.module = GetModuleHandleW(nullptr);
   parts.resources = resources.get();
   parts.fonts = fonts.get();
-  parts.gdi.surfaceOn = [](HDC dc) { return MakeGdiSurface(dc); };
-  parts.gdi.fontHandle = [](const Font* font) { return FontHandleOf(font); };
+  parts.gdi.surfaceOn = [](HDC dc, std::int32_t) { return MakeGdiSurface(dc); };
+  parts.gdi.fontHandle = [](const Font* font, std::int32_t) { return FontHandleOf(font); };
   const std::unique_ptr<UiHost> host = MakeWin32UiHost(std::move(parts));
   ASSERT_NE(host, nullptr);
 

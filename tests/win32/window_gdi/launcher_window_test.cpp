@@ -15,22 +15,11 @@
 #include "platform/win32/win32_platform.h"
 #include "startup/zindra_app.h"
 #include "version/about_dlg.h"
+#include "win32/window_gdi/script_timer.h"
 #include "window/zindra_dlg.h"
 
 namespace orlix::test {
 namespace {
-
-// The steps run one per timer tick, in whichever dialog's loop runs then.
-std::vector<std::function<void()>>* steps = nullptr;
-std::size_t nextStep = 0;
-
-void CALLBACK RunStep(HWND, UINT, UINT_PTR timer, DWORD) {
-  if (steps == nullptr || nextStep >= steps->size()) {
-    KillTimer(nullptr, timer);
-    return;
-  }
-  (*steps)[nextStep++]();
-}
 
 std::wstring TextOf(HWND window) {
   wchar_t text[256] = {};
@@ -104,13 +93,13 @@ TEST(Win32LauncherWindow, ShowsItsControlsMenuAndDialogs) {
       [&] { PostMessageW(GetActiveWindow(), WM_CLOSE, 0, 0); },
       [&] { PostMessageW(main, WM_CLOSE, 0, 0); },
   };
-  steps = &script;
-  nextStep = 0;
-  const UINT_PTR timer = SetTimer(nullptr, 0, 400, &RunStep);
-  EXPECT_EQ(window.DoModal(*ui), kDialogCancel);
-  KillTimer(nullptr, timer);
-  steps = nullptr;
-  EXPECT_LE(nextStep, 5u) << "the window closed on Escape";
+  std::size_t stepsRun = 0;
+  {
+    const ScriptTimer timer(std::move(script), 400);
+    EXPECT_EQ(window.DoModal(*ui), kDialogCancel);
+    stepsRun = timer.done();
+  }
+  EXPECT_LE(stepsRun, 5u) << "the window closed on Escape";
 
   ASSERT_NE(main, nullptr);
   EXPECT_EQ(menuId, 16u);

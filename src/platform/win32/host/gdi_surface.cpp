@@ -5,6 +5,7 @@
 #include <cstring>
 #include <vector>
 
+#include "platform/win32/host/win32_dpi.h"
 #include "platform/win32/host/win32_text.h"
 
 namespace orlix {
@@ -21,6 +22,48 @@ bool Readable(const PictureData& picture) {
   const std::size_t stride = static_cast<std::size_t>(std::max(picture.stride, 0));
   return stride >= rowBytes &&
          picture.bits.size() >= stride * static_cast<std::size_t>(picture.height - 1) + rowBytes;
+}
+
+// From one and a half device pixels to a unit up, the double-size artwork
+// gives the sharper picture, shrunk or copied as it is.
+constexpr std::int32_t kDenseDpi = kCoreDpi * 3 / 2;
+
+std::int32_t FontDpi(std::int32_t dpi) {
+  return dpi > 0 ? dpi : kCoreDpi;
+}
+
+// The top-left `width` x `height` pixels of a readable picture as a DIB
+// section of top-down rows of B, G, R and an unused byte: alpha values
+// never count.
+GdiObject<HBITMAP> SectionOf(HDC dc, const PictureData& picture, std::int32_t width,
+                             std::int32_t height) {
+  BITMAPINFO info{};
+  info.bmiHeader.biSize = sizeof info.bmiHeader;
+  info.bmiHeader.biWidth = width;
+  info.bmiHeader.biHeight = -height;
+  info.bmiHeader.biPlanes = 1;
+  info.bmiHeader.biBitCount = 32;
+  info.bmiHeader.biCompression = BI_RGB;
+  void* bits = nullptr;
+  GdiObject<HBITMAP> section(CreateDIBSection(dc, &info, DIB_RGB_COLORS, &bits, nullptr, 0));
+  if (!section || bits == nullptr)
+    return {};
+  const std::size_t pixelBytes = static_cast<std::size_t>(picture.bitsPerPixel / 8);
+  const std::size_t stride = static_cast<std::size_t>(picture.stride);
+  auto* out = static_cast<std::uint8_t*>(bits);
+  for (std::size_t row = 0; row < static_cast<std::size_t>(height); ++row) {
+    const std::uint8_t* in = picture.bits.data() + row * stride;
+    for (std::size_t column = 0; column < static_cast<std::size_t>(width); ++column) {
+      const std::uint8_t* pixel = in + column * pixelBytes;
+      out[0] = pixel[2];
+      out[1] = pixel[1];
+      out[2] = pixel[0];
+      out[3] = 0;
+      out += 4;
+    }
+  }
+  GdiFlush();
+  return section;
 }
 
 // The launcher's flags are DrawTextW's own; others are not passed on.
@@ -81,17 +124,45 @@ FontDescription DescriptionOf(const LOGFONTW& font) {
   return description;
 }
 
-std::unique_ptr<Font> MakeGdiFont(const FontDescription& description) {
-  const LOGFONTW font = LogFontOf(description);
-  GdiObject<HFONT> handle(CreateFontIndirectW(&font));
-  if (!handle)
-    return nullptr;
-  return std::make_unique<GdiFont>(description, std::move(handle));
+namespace {
+
+GdiObject<HFONT> MakeFontAt(const FontDescription& description, std::int32_t dpi) {
+  LOGFONTW font = LogFontOf(description);
+  font.lfHeight = ToDevice(font.lfHeight, dpi);
+  font.lfWidth = ToDevice(font.lfWidth, dpi);
+  return GdiObject<HFONT>(CreateFontIndirectW(&font));
 }
 
-HFONT FontHandleOf(const Font* font) {
+}  // namespace
+
+GdiFont::GdiFont(FontDescription description, std::int32_t dpi, GdiObject<HFONT> handle)
+    : description_(std::move(description)) {
+  handles_.push_back(AtDpi{FontDpi(dpi), std::move(handle)});
+}
+
+HFONT GdiFont::HandleAt(std::int32_t dpi) const {
+  dpi = FontDpi(dpi);
+  for (const AtDpi& made : handles_) {
+    if (made.dpi == dpi)
+      return made.handle.get();
+  }
+  GdiObject<HFONT> handle = MakeFontAt(description_, dpi);
+  if (!handle)
+    return nullptr;
+  handles_.push_back(AtDpi{dpi, std::move(handle)});
+  return handles_.back().handle.get();
+}
+
+std::unique_ptr<Font> MakeGdiFont(const FontDescription& description, std::int32_t dpi) {
+  GdiObject<HFONT> handle = MakeFontAt(description, FontDpi(dpi));
+  if (!handle)
+    return nullptr;
+  return std::make_unique<GdiFont>(description, dpi, std::move(handle));
+}
+
+HFONT FontHandleOf(const Font* font, std::int32_t dpi) {
   const auto* gdiFont = dynamic_cast<const GdiFont*>(font);
-  return gdiFont != nullptr ? gdiFont->handle() : nullptr;
+  return gdiFont != nullptr ? gdiFont->HandleAt(dpi) : nullptr;
 }
 
 GdiSurface::GdiSurface(GdiSurfaceTarget target) : target_(std::move(target)) {
@@ -121,41 +192,39 @@ void GdiSurface::CopyPicture(const PictureData& picture, Rect destination) {
   if (target_.dc == nullptr || width <= 0 || height <= 0 || !Readable(picture))
     return;
 
-  // Top-down rows of B, G, R and an unused byte: alpha values never count.
-  BITMAPINFO info{};
-  info.bmiHeader.biSize = sizeof info.bmiHeader;
-  info.bmiHeader.biWidth = static_cast<LONG>(width);
-  info.bmiHeader.biHeight = -static_cast<LONG>(height);
-  info.bmiHeader.biPlanes = 1;
-  info.bmiHeader.biBitCount = 32;
-  info.bmiHeader.biCompression = BI_RGB;
-  void* bits = nullptr;
-  GdiObject<HBITMAP> section(
-      CreateDIBSection(target_.dc, &info, DIB_RGB_COLORS, &bits, nullptr, 0));
-  if (!section || bits == nullptr)
+  const std::int32_t dpi = target_.deviceDpi;
+  const bool dense =
+      dpi >= kDenseDpi && !picture.doubleSize.empty() && Readable(picture.doubleSize.front());
+  const PictureData& shown = dense ? picture.doubleSize.front() : picture;
+  const auto sourceWidth = static_cast<std::int32_t>(dense ? 2 * width : width);
+  const auto sourceHeight = static_cast<std::int32_t>(dense ? 2 * height : height);
+  const GdiObject<HBITMAP> section = SectionOf(target_.dc, shown, sourceWidth, sourceHeight);
+  if (!section)
     return;
-  const std::size_t pixelBytes = static_cast<std::size_t>(picture.bitsPerPixel / 8);
-  const std::size_t stride = static_cast<std::size_t>(picture.stride);
-  auto* out = static_cast<std::uint8_t*>(bits);
-  for (std::size_t row = 0; row < static_cast<std::size_t>(height); ++row) {
-    const std::uint8_t* in = picture.bits.data() + row * stride;
-    for (std::size_t column = 0; column < static_cast<std::size_t>(width); ++column) {
-      const std::uint8_t* pixel = in + column * pixelBytes;
-      out[0] = pixel[2];
-      out[1] = pixel[1];
-      out[2] = pixel[0];
-      out[3] = 0;
-      out += 4;
-    }
-  }
-  GdiFlush();
-
   const MemoryDc source(target_.dc);
   if (source.get() == nullptr)
     return;
   const Selection selected(source.get(), section.get());
-  BitBlt(target_.dc, destination.left, destination.top, static_cast<int>(width),
-         static_cast<int>(height), source.get(), 0, 0, SRCCOPY);
+  const Rect device = ToDevice(
+      Rect{destination.left, destination.top, static_cast<std::int32_t>(destination.left + width),
+           static_cast<std::int32_t>(destination.top + height)},
+      dpi);
+  if (device.width() == sourceWidth && device.height() == sourceHeight) {
+    BitBlt(target_.dc, device.left, device.top, sourceWidth, sourceHeight, source.get(), 0, 0,
+           SRCCOPY);
+    return;
+  }
+  // Shrunk, each device pixel the average of the picture's pixels under it;
+  // enlarged, each picture pixel a block of device pixels.
+  const bool shrinking = device.width() < sourceWidth || device.height() < sourceHeight;
+  const int mode = SetStretchBltMode(target_.dc, shrinking ? HALFTONE : COLORONCOLOR);
+  POINT origin{};
+  SetBrushOrgEx(target_.dc, 0, 0, &origin);
+  StretchBlt(target_.dc, device.left, device.top, device.width(), device.height(), source.get(), 0,
+             0, sourceWidth, sourceHeight, SRCCOPY);
+  SetBrushOrgEx(target_.dc, origin.x, origin.y, nullptr);
+  if (mode != 0)
+    SetStretchBltMode(target_.dc, mode);
 }
 
 void GdiSurface::SetTextColor(Rgb colour) {
@@ -169,13 +238,13 @@ void GdiSurface::SetTransparentBackground() {
 }
 
 std::unique_ptr<Font> GdiSurface::MakeFont(const FontDescription& description) {
-  return MakeGdiFont(description);
+  return MakeGdiFont(description, target_.deviceDpi);
 }
 
 const Font* GdiSurface::SelectFont(const Font* font) {
   const Font* previous = selected_;
   selected_ = font;
-  HFONT handle = FontHandleOf(font);
+  HFONT handle = FontHandleOf(font, target_.deviceDpi);
   if (target_.dc != nullptr)
     SelectObject(target_.dc, handle != nullptr ? handle : defaultFont_);
   return previous;
@@ -185,7 +254,8 @@ std::int32_t GdiSurface::DrawText(std::string_view text, Rect& rect, TextFormat 
   if (target_.dc == nullptr)
     return 0;
   const std::wstring wide = WidenForDrawing(text);
-  RECT area{rect.left, rect.top, rect.right, rect.bottom};
+  const Rect device = ToDevice(rect, target_.deviceDpi);
+  RECT area{device.left, device.top, device.right, device.bottom};
   UINT flags = DrawTextFlags(format);
   // A mirrored DC mirrors the line, not its reading order: without the
   // flag a full stop or a Latin word ends up before the sentence it ends.
@@ -193,8 +263,8 @@ std::int32_t GdiSurface::DrawText(std::string_view text, Rect& rect, TextFormat 
     flags |= DT_RTLREADING;
   const int height = DrawTextW(target_.dc, wide.c_str(), -1, &area, flags);
   if ((format & kTextCalcRect) != 0)
-    rect = Rect{area.left, area.top, area.right, area.bottom};
-  return height;
+    rect = ToCore(Rect{area.left, area.top, area.right, area.bottom}, target_.deviceDpi);
+  return ToCore(height, target_.deviceDpi);
 }
 
 Size GdiSurface::TextExtent(std::string_view text) {
@@ -203,12 +273,15 @@ Size GdiSurface::TextExtent(std::string_view text) {
   if (target_.dc == nullptr || wide.size() > INT_MAX ||
       !GetTextExtentPoint32W(target_.dc, wide.c_str(), static_cast<int>(wide.size()), &size))
     return {};
-  return Size{size.cx, size.cy};
+  return Size{ToCore(size.cx, target_.deviceDpi), ToCore(size.cy, target_.deviceDpi)};
 }
 
 std::int32_t GdiSurface::LogicalDpiY() const {
   if (target_.dpiY > 0)
     return target_.dpiY;
+  // A point is as many of the core's units at any density.
+  if (target_.deviceDpi > 0)
+    return kCoreDpi;
   return target_.dc != nullptr ? GetDeviceCaps(target_.dc, LOGPIXELSY) : 96;
 }
 

@@ -408,7 +408,7 @@ class PaintedAccessible final : public IAccessible {
         // Below the client area the window cuts it off.
         RECT client{};
         GetClientRect(items_->window, &client);
-        const Rect& rect = items_->items[element.item].rect;
+        const Rect rect = Device(items_->items[element.item].rect);
         if (rect.left < 0 || rect.top < 0 || rect.right > client.right ||
             rect.bottom > client.bottom)
           state |= STATE_SYSTEM_OFFSCREEN;
@@ -416,6 +416,11 @@ class PaintedAccessible final : public IAccessible {
       }
     }
     return state;
+  }
+
+  // A rectangle of the core in the client area's pixels.
+  [[nodiscard]] Rect Device(const Rect& rect) const {
+    return ToDevice(rect, items_->scale ? items_->scale->dpi : 0);
   }
 
   [[nodiscard]] RECT LocationOf(const Element& element) const {
@@ -428,19 +433,19 @@ class PaintedAccessible final : public IAccessible {
         break;
       }
       case Element::Kind::Heading:
-        rect = OnScreen(items_->window, items_->headingRect);
+        rect = OnScreen(items_->window, Device(items_->headingRect));
         break;
       case Element::Kind::Control:
         GetWindowRect(element.control, &rect);
         break;
       case Element::Kind::List:
         for (const AccessibleItem& item : items_->items) {
-          const RECT one = OnScreen(items_->window, item.rect);
+          const RECT one = OnScreen(items_->window, Device(item.rect));
           UnionRect(&rect, &rect, &one);
         }
         break;
       case Element::Kind::Item:
-        rect = OnScreen(items_->window, items_->items[element.item].rect);
+        rect = OnScreen(items_->window, Device(items_->items[element.item].rect));
         break;
     }
     return rect;

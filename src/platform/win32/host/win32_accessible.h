@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "platform/host_window.h"
+#include "platform/win32/host/win32_dpi.h"
 
 // What assistive technologies see of a launcher window's client area
 // (IAccessible, answered on WM_GETOBJECT), as a screen reader reads it: the
@@ -37,6 +38,8 @@ inline constexpr LONG kAccessibleListObject = 1;
 // and find nothing once the window is gone.
 struct AccessibleItems {
   HWND window = nullptr;
+  // The rectangles are the core's; the window's DPI places them on screen.
+  std::shared_ptr<const WindowScale> scale;
   std::string heading;
   Rect headingRect;
   std::vector<AccessibleItem> items;

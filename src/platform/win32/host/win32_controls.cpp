@@ -47,11 +47,11 @@ class DcSurface final : public Surface {
 
 }  // namespace
 
-std::unique_ptr<Surface> WindowSurface(const GdiBridge& bridge, HWND window) {
+std::unique_ptr<Surface> WindowSurface(const GdiBridge& bridge, HWND window, std::int32_t dpi) {
   HDC dc = GetDC(window);
   if (dc == nullptr)
     return nullptr;
-  std::unique_ptr<Surface> inner = bridge.surfaceOn ? bridge.surfaceOn(dc) : nullptr;
+  std::unique_ptr<Surface> inner = bridge.surfaceOn ? bridge.surfaceOn(dc, dpi) : nullptr;
   if (inner == nullptr) {
     ReleaseDC(window, dc);
     return nullptr;
@@ -60,8 +60,11 @@ std::unique_ptr<Surface> WindowSurface(const GdiBridge& bridge, HWND window) {
 }
 
 Win32Window::Win32Window(HWND window, std::shared_ptr<const GdiBridge> bridge,
-                         std::weak_ptr<void> life)
-    : window_(window), bridge_(std::move(bridge)), life_(std::move(life)) {}
+                         std::weak_ptr<void> life, std::shared_ptr<const WindowScale> scale)
+    : window_(window),
+      bridge_(std::move(bridge)),
+      life_(std::move(life)),
+      scale_(std::move(scale)) {}
 
 std::string Win32Window::Text() const {
   HWND window = handle();
@@ -78,12 +81,18 @@ void Win32Window::SetFont(const Font* font, Redraw redraw) {
   if (window == nullptr)
     return;
   font_ = font;
-  HFONT gdiFont = font != nullptr && bridge_->fontHandle ? bridge_->fontHandle(font) : nullptr;
+  HFONT gdiFont =
+      font != nullptr && bridge_->fontHandle ? bridge_->fontHandle(font, dpi()) : nullptr;
   SendMessageW(window, WM_SETFONT, reinterpret_cast<WPARAM>(gdiFont),
                redraw == Redraw::Yes ? TRUE : FALSE);
 }
 
-Rect Win32Window::RectInParent() const {
+void Win32Window::RefreshFont() {
+  if (font_ != nullptr)
+    SetFont(font_, Redraw::Yes);
+}
+
+Rect Win32Window::DeviceRectInParent() const {
   HWND window = handle();
   RECT rect{};
   if (window == nullptr || !GetWindowRect(window, &rect))
@@ -97,10 +106,31 @@ Rect Win32Window::RectInParent() const {
   return Rect{rect.left, rect.top, rect.right, rect.bottom};
 }
 
+Rect Win32Window::RectInParent() const {
+  return ToCore(DeviceRectInParent(), dpi());
+}
+
 void Win32Window::Move(Rect rect, Redraw redraw) {
-  if (HWND window = handle())
-    MoveWindow(window, rect.left, rect.top, rect.width(), rect.height(),
-               redraw == Redraw::Yes ? TRUE : FALSE);
+  HWND window = handle();
+  if (window == nullptr)
+    return;
+  // What the core keeps stays where it is to the device pixel, however the
+  // scaling rounds: a resize does not move the corner.
+  Rect device = ToDevice(rect, dpi());
+  if (dpi() > 0) {
+    const Rect placed = DeviceRectInParent();
+    const Rect now = ToCore(placed, dpi());
+    if (rect.left == now.left)
+      device.left = placed.left;
+    if (rect.top == now.top)
+      device.top = placed.top;
+    if (rect.width() == now.width())
+      device.right = device.left + placed.width();
+    if (rect.height() == now.height())
+      device.bottom = device.top + placed.height();
+  }
+  MoveWindow(window, device.left, device.top, device.width(), device.height(),
+             redraw == Redraw::Yes ? TRUE : FALSE);
 }
 
 Size Win32Window::ClientSize() const {
@@ -108,7 +138,7 @@ Size Win32Window::ClientSize() const {
   RECT rect{};
   if (window == nullptr || !GetClientRect(window, &rect))
     return {};
-  return Size{rect.right - rect.left, rect.bottom - rect.top};
+  return Size{ToCore(rect.right - rect.left, dpi()), ToCore(rect.bottom - rect.top, dpi())};
 }
 
 void Win32Window::SetLayoutRtl(bool rightToLeft) {
@@ -140,12 +170,13 @@ void Win32Window::Invalidate(Erase erase) {
 
 std::unique_ptr<Surface> Win32Window::GetSurface() {
   HWND window = handle();
-  return window != nullptr ? WindowSurface(*bridge_, window) : nullptr;
+  return window != nullptr ? WindowSurface(*bridge_, window, dpi()) : nullptr;
 }
 
 Win32Control::Win32Control(HWND window, std::shared_ptr<const GdiBridge> bridge,
-                           std::weak_ptr<void> life, ControlDrawer* drawer, std::string shortcut)
-    : Win32Window(window, std::move(bridge), std::move(life)),
+                           std::weak_ptr<void> life, std::shared_ptr<const WindowScale> scale,
+                           ControlDrawer* drawer, std::string shortcut)
+    : Win32Window(window, std::move(bridge), std::move(life), std::move(scale)),
       drawer_(drawer),
       shortcut_(std::move(shortcut)) {
   SetWindowLongPtrW(window, GWLP_USERDATA, reinterpret_cast<LONG_PTR>(this));
@@ -165,7 +196,7 @@ Win32Control* Win32Control::Of(HWND window) {
 void Win32Control::Draw(const DRAWITEMSTRUCT& item) {
   if (drawer_ == nullptr || !bridge().surfaceOn)
     return;
-  const std::unique_ptr<Surface> surface = bridge().surfaceOn(item.hDC);
+  const std::unique_ptr<Surface> surface = bridge().surfaceOn(item.hDC, dpi());
   if (surface == nullptr)
     return;
   ItemState state;
@@ -173,7 +204,8 @@ void Win32Control::Draw(const DRAWITEMSTRUCT& item) {
   state.focused = (item.itemState & ODS_FOCUS) != 0;
   state.disabled = (item.itemState & ODS_DISABLED) != 0;
   const RECT& rect = item.rcItem;
-  drawer_->DrawItem(*surface, Rect{rect.left, rect.top, rect.right, rect.bottom}, state);
+  drawer_->DrawItem(*surface, ToCore(Rect{rect.left, rect.top, rect.right, rect.bottom}, dpi()),
+                    state);
 }
 
 ControlClass ClassOf(const ControlSpec& spec) {

@@ -6,6 +6,7 @@
 #include <cstring>
 
 #include "platform/win32/host/win32_dialog_template.h"
+#include "platform/win32/host/win32_dpi.h"
 #include "platform/win32/host/win32_host_text.h"
 
 namespace orlix {
@@ -108,11 +109,17 @@ INT_PTR CALLBACK Win32DialogWindow::DialogProc(HWND window, UINT message, WPARAM
 
 INT_PTR Win32DialogWindow::InitDialog(HWND window) {
   life_ = std::make_shared<int>(0);
-  frame_ = std::make_unique<Win32Window>(window, bridge_, life_);
+  frame_ = std::make_unique<Win32Window>(window, bridge_, life_, scale_);
+  if (!HasTemplateItems(spec_)) {
+    scale_->dpi = WindowDpi(window);
+    KeepDialogLayoutOnDpiChange(window);
+  }
   if (!HasTemplateItems(spec_) && spec_.clientSize.width > 0 && spec_.clientSize.height > 0) {
-    RECT outer{0, 0, spec_.clientSize.width, spec_.clientSize.height};
-    AdjustWindowRectEx(&outer, static_cast<DWORD>(GetWindowLongW(window, GWL_STYLE)), FALSE,
-                       static_cast<DWORD>(GetWindowLongW(window, GWL_EXSTYLE)));
+    const RECT outer =
+        OuterRectForDpi(RECT{0, 0, ToDevice(spec_.clientSize.width, scale_->dpi),
+                             ToDevice(spec_.clientSize.height, scale_->dpi)},
+                        static_cast<DWORD>(GetWindowLongW(window, GWL_STYLE)),
+                        static_cast<DWORD>(GetWindowLongW(window, GWL_EXSTYLE)), scale_->dpi);
     SetWindowPos(window, nullptr, 0, 0, outer.right - outer.left, outer.bottom - outer.top,
                  SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE);
   }
@@ -158,7 +165,8 @@ INT_PTR Win32DialogWindow::Handle(UINT message, WPARAM wParam, LPARAM lParam) {
   switch (message) {
     case WM_ERASEBKGND: {
       const std::unique_ptr<Surface> surface =
-          bridge_->surfaceOn ? bridge_->surfaceOn(reinterpret_cast<HDC>(wParam)) : nullptr;
+          bridge_->surfaceOn ? bridge_->surfaceOn(reinterpret_cast<HDC>(wParam), scale_->dpi)
+                             : nullptr;
       if (surface == nullptr || !client_.OnEraseBackground(*surface))
         return FALSE;
       SetMessageResult(window, TRUE);
@@ -169,11 +177,14 @@ INT_PTR Win32DialogWindow::Handle(UINT message, WPARAM wParam, LPARAM lParam) {
       // What the client left unvalidated gets the default painting.
       return FALSE;
     case WM_MOUSEMOVE:
-      client_.OnMouseMove(Point{GET_X_LPARAM(lParam), GET_Y_LPARAM(lParam)});
+      client_.OnMouseMove(PointToCore(GET_X_LPARAM(lParam), GET_Y_LPARAM(lParam), scale_->dpi));
       return TRUE;
     case WM_LBUTTONDOWN:
-      client_.OnLButtonDown(Point{GET_X_LPARAM(lParam), GET_Y_LPARAM(lParam)});
+      client_.OnLButtonDown(PointToCore(GET_X_LPARAM(lParam), GET_Y_LPARAM(lParam), scale_->dpi));
       return TRUE;
+    case WM_DPICHANGED:
+      return DpiChanged(static_cast<std::int32_t>(HIWORD(wParam)),
+                        reinterpret_cast<const RECT*>(lParam));
     case WM_COMMAND:
       Command(static_cast<std::int32_t>(LOWORD(wParam)));
       return TRUE;
@@ -238,6 +249,36 @@ INT_PTR Win32DialogWindow::ControlColour(HDC dc) {
   return reinterpret_cast<INT_PTR>(staticBrush_);
 }
 
+INT_PTR Win32DialogWindow::DpiChanged(std::int32_t dpi, const RECT* suggested) {
+  HWND window = handle();
+  const std::int32_t before = scale_->dpi;
+  // A template dialog is the dialog manager's to scale.
+  if (window == nullptr || before <= 0 || dpi <= 0)
+    return FALSE;
+  std::vector<std::pair<HWND, Rect>> places;
+  for (HWND child = GetWindow(window, GW_CHILD); child != nullptr;
+       child = GetWindow(child, GW_HWNDNEXT)) {
+    RECT rect{};
+    GetWindowRect(child, &rect);
+    MapWindowPoints(nullptr, window, reinterpret_cast<POINT*>(&rect), 2);
+    places.emplace_back(child, ToCore(Rect{rect.left, rect.top, rect.right, rect.bottom}, before));
+  }
+  scale_->dpi = dpi;
+  if (suggested != nullptr)
+    SetWindowPos(window, nullptr, suggested->left, suggested->top,
+                 suggested->right - suggested->left, suggested->bottom - suggested->top,
+                 SWP_NOZORDER | SWP_NOACTIVATE);
+  for (const auto& [child, rect] : places) {
+    const Rect device = ToDevice(rect, dpi);
+    MoveWindow(child, device.left, device.top, device.width(), device.height(), FALSE);
+    if (Win32Control* control = Win32Control::Of(child))
+      control->RefreshFont();
+  }
+  RedrawWindow(window, nullptr, nullptr, RDW_INVALIDATE | RDW_ERASE | RDW_ALLCHILDREN);
+  SetMessageResult(window, 0);
+  return TRUE;
+}
+
 void Win32DialogWindow::Command(std::int32_t id) {
   client_.OnCommand(id);
   // The framework's own OK and Cancel, when the client left them alone:
@@ -273,7 +314,7 @@ HostWindow* Win32DialogWindow::Item(std::int32_t id) {
     return control;
   std::unique_ptr<Win32Window>& wrapper = items_[id];
   if (wrapper == nullptr || wrapper->handle() != item)
-    wrapper = std::make_unique<Win32Window>(item, bridge_, life_);
+    wrapper = std::make_unique<Win32Window>(item, bridge_, life_, scale_);
   return wrapper.get();
 }
 
@@ -352,13 +393,14 @@ std::unique_ptr<HostWindow> Win32DialogWindow::CreateControl(const ControlSpec& 
   // A static draws its own text, which in a mirrored window reads right to
   // left as the window's own texts do.
   const DWORD reading = spec.kind == ControlKind::Static && LayoutRtl() ? WS_EX_RTLREADING : 0;
+  const Rect rect = ToDevice(spec.rect, scale_->dpi);
   HWND control =
-      CreateWindowExW(reading, kind.className, ToWide(spec.text).c_str(), kind.style,
-                      spec.rect.left, spec.rect.top, spec.rect.width(), spec.rect.height(), window,
+      CreateWindowExW(reading, kind.className, ToWide(spec.text).c_str(), kind.style, rect.left,
+                      rect.top, rect.width(), rect.height(), window,
                       reinterpret_cast<HMENU>(static_cast<INT_PTR>(spec.id)), module_, nullptr);
   if (control == nullptr)
     return nullptr;
-  return std::make_unique<Win32Control>(control, bridge_, life_, drawer, spec.shortcut);
+  return std::make_unique<Win32Control>(control, bridge_, life_, scale_, drawer, spec.shortcut);
 }
 
 void Win32DialogWindow::EndDialog(std::int32_t result) {
@@ -424,6 +466,7 @@ AccessibleItems* Win32DialogWindow::Accessible() {
   if (accessible_ == nullptr)
     accessible_ = std::make_shared<AccessibleItems>();
   accessible_->window = window;
+  accessible_->scale = scale_;
   return accessible_.get();
 }
 

@@ -25,7 +25,10 @@
 // dialog run while another runs is owned by it. Centred on its owner or on
 // the work area unless its client placed it.
 // Shows its client's painted buttons to assistive technologies
-// (win32_accessible.h).
+// (win32_accessible.h). A window without template items is laid out by its
+// client in the core's 96-dpi units: the host scales it to the window's DPI
+// and follows WM_DPICHANGED; template dialogs are the dialog manager's, in
+// its own pixels.
 namespace orlix {
 
 class Win32DialogWindow final : public DialogWindow {
@@ -80,6 +83,9 @@ class Win32DialogWindow final : public DialogWindow {
   INT_PTR Handle(UINT message, WPARAM wParam, LPARAM lParam);
   INT_PTR InitDialog(HWND window);
   INT_PTR ControlColour(HDC dc);
+  // Takes the suggested outer rectangle and places, sizes and fonts the
+  // controls again at the new DPI.
+  INT_PTR DpiChanged(std::int32_t dpi, const RECT* suggested);
   void Command(std::int32_t id);
   void Centre();
   // What assistive technologies are shown; null while the window is not.
@@ -93,6 +99,7 @@ class Win32DialogWindow final : public DialogWindow {
   std::shared_ptr<const GdiBridge> bridge_;
   // Alive while the window is; every wrapper of its windows watches it.
   std::shared_ptr<void> life_;
+  std::shared_ptr<WindowScale> scale_ = std::make_shared<WindowScale>();
   std::unique_ptr<Win32Window> frame_;
   HWND owner_ = nullptr;
   bool ended_ = false;

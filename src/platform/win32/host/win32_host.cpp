@@ -2,6 +2,7 @@
 
 #include "platform/win32/host/gdi_surface.h"
 #include "platform/win32/host/win32_dialog_window.h"
+#include "platform/win32/host/win32_dpi.h"
 #include "platform/win32/host/win32_font_catalog.h"
 #include "platform/win32/host/win32_host_text.h"
 #include "platform/win32/host/win32_resources.h"
@@ -32,7 +33,11 @@ class Win32UiHost final : public UiHost {
 
   void AnswerRaiseRequests(RaiseChannel& /*requests*/) override {}
 
-  std::unique_ptr<Surface> ScreenSurface() override { return WindowSurface(*gdi_, nullptr); }
+  // In the core's units, as the launcher window's are: fonts made on it
+  // have the same size there.
+  std::unique_ptr<Surface> ScreenSurface() override {
+    return WindowSurface(*gdi_, nullptr, WindowDpi(nullptr));
+  }
   const FontCatalog& fonts() const override { return fonts_; }
   const Resources& resources() const override { return resources_; }
 
@@ -60,8 +65,15 @@ class ProgramUiHostSource final : public UiHostSource {
     parts.module = module;
     parts.resources = &resources;
     parts.fonts = &fonts;
-    parts.gdi.surfaceOn = [](HDC dc) { return MakeGdiSurface(dc); };
-    parts.gdi.fontHandle = [](const Font* font) { return FontHandleOf(font); };
+    parts.gdi.surfaceOn = [](HDC dc, std::int32_t dpi) {
+      GdiSurfaceTarget target;
+      target.dc = dc;
+      target.deviceDpi = dpi;
+      return MakeGdiSurface(std::move(target));
+    };
+    parts.gdi.fontHandle = [](const Font* font, std::int32_t dpi) {
+      return FontHandleOf(font, dpi);
+    };
     return parts;
   }
 

@@ -181,9 +181,22 @@ const wchar_t* TypeOf(ResourceType type) {
 
 }  // namespace
 
-std::optional<std::span<const std::uint8_t>> Win32Resources::Find(ResourceType type,
-                                                                  std::uint16_t id) const {
-  const wchar_t* kind = TypeOf(type);
+// The same pictures at twice the size: the PNGs, and the faces as BMP
+// files. Icons carry their sizes inside.
+const wchar_t* DoubleSizeTypeOf(ResourceType type) {
+  switch (type) {
+    case ResourceType::Png:
+      return L"PNG2X";
+    case ResourceType::Bitmap:
+      return L"BITMAP2X";
+    case ResourceType::Icon:
+      return nullptr;
+  }
+  return nullptr;
+}
+
+std::optional<std::span<const std::uint8_t>> Win32Resources::FindOf(const wchar_t* kind,
+                                                                    std::uint16_t id) const {
   if (kind == nullptr)
     return std::nullopt;
   HRSRC found = FindResourceW(module_, ResourceNumber(id), kind);
@@ -198,9 +211,14 @@ std::optional<std::span<const std::uint8_t>> Win32Resources::Find(ResourceType t
                                        bytes != nullptr ? size : 0);
 }
 
+std::optional<std::span<const std::uint8_t>> Win32Resources::Find(ResourceType type,
+                                                                  std::uint16_t id) const {
+  return FindOf(TypeOf(type), id);
+}
+
 std::optional<std::span<const std::uint8_t>> Win32Resources::FindDoubleSize(
-    ResourceType /*type*/, std::uint16_t /*id*/) const {
-  return std::nullopt;
+    ResourceType type, std::uint16_t id) const {
+  return FindOf(DoubleSizeTypeOf(type), id);
 }
 
 std::optional<PictureData> Win32Resources::Decode(std::span<const std::uint8_t> bytes) const {

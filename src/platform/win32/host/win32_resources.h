@@ -13,10 +13,11 @@
 // bitmaps (RT_BITMAP: packed DIBs without a file header), icon groups
 // (RT_GROUP_ICON directories) and the string table, found with
 // FindResourceW by type and number in any language; PNG and BMP bytes
-// decoded with WIC. Implements decoding into 24-bit RGB and 32-bit RGBA
-// pictures (straight colours, as the Qt host gives them). Lacks: pictures at
-// twice the size (the program is not DPI-aware: Windows scales its window)
-// and decoding icons, which the window host loads with LoadImageW.
+// decoded with WIC; the same pictures at twice the size under the types
+// "PNG2X" and "BITMAP2X" (BMP files), for dense screens. Implements
+// decoding into 24-bit RGB and 32-bit RGBA pictures (straight colours, as
+// the Qt host gives them). Lacks: decoding icons, which the window host
+// loads with LoadImageW.
 namespace orlix {
 
 class Win32Resources final : public Resources {
@@ -33,6 +34,9 @@ class Win32Resources final : public Resources {
   [[nodiscard]] std::string LoadString(std::uint16_t id) const override;
 
  private:
+  [[nodiscard]] std::optional<std::span<const std::uint8_t>> FindOf(const wchar_t* kind,
+                                                                    std::uint16_t id) const;
+
   HMODULE module_;
 };
 
