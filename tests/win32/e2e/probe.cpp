@@ -27,15 +27,26 @@
 
 namespace {
 
-using IncrementLogFile = std::int32_t (*)(const wchar_t*, const wchar_t*, std::int32_t,
-                                          const wchar_t*, std::int32_t, std::int32_t, std::int32_t);
-using CreateLogFile = std::int32_t (*)(const wchar_t*, const wchar_t*, std::int32_t,
-                                       const std::int32_t*, const wchar_t*, std::int32_t,
-                                       std::int32_t);
-using ReadLog = std::int32_t (*)(const wchar_t*, const wchar_t*, std::int32_t*, std::int32_t*,
-                                 std::int32_t, std::int32_t);
-using SetLogValue = std::int32_t (*)(const wchar_t*, const wchar_t*, std::int32_t, std::int32_t,
-                                     const wchar_t*, std::int32_t);
+// The convention the suite's UTALLY7.dll was built with.
+#if defined(ORLIX_USAGE_LOG_STDCALL)
+#define ORLIX_USAGE_LOG_CALL __stdcall
+#else
+#define ORLIX_USAGE_LOG_CALL
+#endif
+
+using IncrementLogFile = std::int32_t(ORLIX_USAGE_LOG_CALL*)(const wchar_t*, const wchar_t*,
+                                                             std::int32_t, const wchar_t*,
+                                                             std::int32_t, std::int32_t,
+                                                             std::int32_t);
+using CreateLogFile = std::int32_t(ORLIX_USAGE_LOG_CALL*)(const wchar_t*, const wchar_t*,
+                                                          std::int32_t, const std::int32_t*,
+                                                          const wchar_t*, std::int32_t,
+                                                          std::int32_t);
+using ReadLog = std::int32_t(ORLIX_USAGE_LOG_CALL*)(const wchar_t*, const wchar_t*, std::int32_t*,
+                                                    std::int32_t*, std::int32_t, std::int32_t);
+using SetLogValue = std::int32_t(ORLIX_USAGE_LOG_CALL*)(const wchar_t*, const wchar_t*,
+                                                        std::int32_t, std::int32_t, const wchar_t*,
+                                                        std::int32_t);
 
 template <typename Function>
 Function Entry(HMODULE library, const char* name) {
