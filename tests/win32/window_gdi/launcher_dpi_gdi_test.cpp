@@ -19,6 +19,7 @@
 #include "platform/win32/host/win32_host.h"
 #include "platform/win32/host/win32_resources.h"
 #include "platform/win32/win32_platform.h"
+#include "win32/window_gdi/launcher_run.h"
 #include "win32/window_gdi/script_timer.h"
 #include "window/zindra_dlg.h"
 
@@ -193,10 +194,7 @@ TEST_P(Win32DpiTest, LauncherFollowsTheScreensDensityAndWmDpiChanged) {
   const std::unique_ptr<UiHostSource> source = MakeProgramUiHostSource(GetModuleHandleW(nullptr));
   UiHost* ui = source->Get();
   ASSERT_NE(ui, nullptr);
-  ApplicationState application;
-  for (int number = 0; number < 25; ++number)
-    application.localizedTexts.push_back("text " + std::to_string(number));
-  application.fontFace = "Tahoma";
+  ApplicationState application = LauncherTexts();
   application.rightToLeft = rightToLeft;
   ShownLauncher window(platform.services(), application);
   window.catalogue.productFolder = "XP-100";

@@ -15,6 +15,7 @@
 #include "platform/win32/win32_platform.h"
 #include "startup/zindra_app.h"
 #include "version/about_dlg.h"
+#include "win32/window_gdi/launcher_run.h"
 #include "win32/window_gdi/script_timer.h"
 #include "window/zindra_dlg.h"
 
@@ -48,10 +49,7 @@ TEST(Win32LauncherWindow, ShowsItsControlsMenuAndDialogs) {
   UiHost* ui = source->Get();
   ASSERT_NE(ui, nullptr);
 
-  ApplicationState application;
-  for (int number = 0; number < 25; ++number)
-    application.localizedTexts.push_back("text " + std::to_string(number));
-  application.fontFace = "Tahoma";
+  const ApplicationState application = LauncherTexts();
   CZindraDlg window(platform.services(), application);
   ConnectDialogs(window, platform.services(), application, *ui);
 

@@ -179,8 +179,6 @@ const wchar_t* TypeOf(ResourceType type) {
   return nullptr;
 }
 
-}  // namespace
-
 // The same pictures at twice the size: the PNGs, and the faces as BMP
 // files. Icons carry their sizes inside.
 const wchar_t* DoubleSizeTypeOf(ResourceType type) {
@@ -194,6 +192,8 @@ const wchar_t* DoubleSizeTypeOf(ResourceType type) {
   }
   return nullptr;
 }
+
+}  // namespace
 
 std::optional<std::span<const std::uint8_t>> Win32Resources::FindOf(const wchar_t* kind,
                                                                     std::uint16_t id) const {
