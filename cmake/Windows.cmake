@@ -6,6 +6,8 @@ enable_language(RC)
 add_link_options(-static -static-libgcc -static-libstdc++)
 
 add_subdirectory(src)
+# The texts and the version file beside the program, as on Linux.
+add_subdirectory(resources/texts)
 
 # Tests run under Wine, each in the build's own Wine prefix (tools/wine/run),
 # with GoogleTest built from Debian's sources for the target.

@@ -17,11 +17,14 @@
 #include <string>
 #include <vector>
 
+#include "catalogue/language.h"
+#include "catalogue/localized_texts.h"
 #include "e2e/process.h"
 #include "e2e/x_display.h"
 #include "fixtures/fake_machine.h"
 #include "fixtures/usage_journal.h"
 #include "version/about_dlg.h"
+#include "version/version_checker.h"
 
 namespace orlix::e2e {
 namespace {
@@ -93,6 +96,8 @@ TEST_F(InstallationTest, LaysOutTheProgramBelowOptAndTheDesktopFilesBelowUsr) {
   std::vector<std::string> files = {
       program,
       machine_.ProgramFolder() + "/orlix-qt-host.so",
+      machine_.ProgramFolder() + "/LOCALIZE.XML",
+      machine_.ProgramFolder() + "/VERINFO.OSI",
       EntryPath(),
       Root("usr/share/metainfo/" + id + ".metainfo.xml"),
       Root("usr/share/icons/hicolor/scalable/apps/" + id + ".svg"),
@@ -114,6 +119,18 @@ TEST_F(InstallationTest, LaysOutTheProgramBelowOptAndTheDesktopFilesBelowUsr) {
   EXPECT_TRUE(fs::read_symlink(command).is_relative());
   EXPECT_EQ(fs::canonical(command), fs::canonical(program));
   EXPECT_NE(fs::status(program).permissions() & fs::perms::others_exec, fs::perms::none);
+}
+
+// The installed texts and version, read as the launcher reads them.
+TEST_F(InstallationTest, InstalledTextsCarryEveryLanguageAndTheVersion) {
+  for (const std::string_view code : kLanguageList) {
+    SCOPED_TRACE(code);
+    const std::vector<std::string> texts = LoadLocalizedTexts(machine_.services(), code);
+    for (int n = 0; n < kLocalizedTextCount; ++n)
+      EXPECT_FALSE(texts[static_cast<std::size_t>(n)].empty()) << "text " << n;
+  }
+  EXPECT_EQ(LoadLocalizedTexts(machine_.services(), "JA")[2], "ORLIX マニュアル");
+  EXPECT_EQ(GetLauncherVersion(machine_.services()), ORLIX_INSTALL_VERSION);
 }
 
 // Whether this distribution's desktop-file-validate knows the key
@@ -213,17 +230,6 @@ TEST_F(InstallationTest, DesktopFilesNameTheMakerAsTheVersionDialogDoes) {
   EXPECT_NE(changelog.output.find("\n -- " + maker + " <"), std::string::npos) << changelog.output;
 }
 
-constexpr std::string_view kLocalizeXml = R"(<?xml version="1.0" encoding="UTF-8"?>
-<Texts>
-  <STR0><EN>OK</EN></STR0>
-  <STR1><EN>Cancel</EN></STR1>
-  <STR2><EN>ORLIX Manuals</EN></STR2>
-  <STR4><EN>Select Product</EN></STR4>
-  <STR5><EN>Operation Guide</EN></STR5>
-  <STR6><EN>User's Guide</EN></STR6>
-</Texts>
-)";
-
 // What the installed command wrote on each stream, and its exit status.
 struct CommandRun {
   std::string output;
@@ -296,7 +302,6 @@ TEST_F(CommandLineTest, HelpAndVersionAloneAnswerOnStandardOutputWithoutADisplay
 TEST_F(CommandLineTest, AnythingElseKeepsTheSwitchGrammar) {
   if (MarkerHeldOnThisMachine())
     GTEST_SKIP() << "another launcher runs on this machine";
-  machine_.AddProgramFile("LOCALIZE.XML", kLocalizeXml);
   machine_.RegisterProduct("XP-100");
   for (const char* category : {"opeg", "useg"})
     machine_.AddCatalogue("XP-100", category, "EN");
@@ -332,12 +337,11 @@ TEST_F(InstallationTest, DesktopEntryStartsTheLauncherFromTheStartMenu) {
   XDisplay display;
   ASSERT_TRUE(display.ok()) << display.ServerLog();
 
-  // This build installs no texts; the launcher needs some to show its window.
-  machine_.AddProgramFile("LOCALIZE.XML", kLocalizeXml);
+  // French manuals for a French user: the window speaks the installed texts.
   machine_.RegisterProduct("XP-100");
   for (const char* category : {"opeg", "useg"}) {
-    machine_.AddCatalogue("XP-100", category, "EN");
-    machine_.AddManualFile("XP-100", category, "EN", "manual.pdf");
+    machine_.AddCatalogue("XP-100", category, "FR");
+    machine_.AddManualFile("XP-100", category, "FR", "manual.pdf");
   }
   const test::UsageLogInstall usage(machine_);
 
@@ -356,7 +360,7 @@ TEST_F(InstallationTest, DesktopEntryStartsTheLauncherFromTheStartMenu) {
       "ORLIX_SYSROOT=" + machine_.root(),
       "DISPLAY=" + display.name(),
       "QT_QPA_PLATFORM=xcb",
-      "LANG=en_US.UTF-8",
+      "LANG=fr_FR.UTF-8",
       "HOME=" + desktop + "/home",
       "XDG_RUNTIME_DIR=" + desktop + "/runtime",
       "XDG_DATA_HOME=" + desktop + "/data",
@@ -389,6 +393,13 @@ TEST_F(InstallationTest, DesktopEntryStartsTheLauncherFromTheStartMenu) {
   }));
   ASSERT_FALSE(windows.empty()) << "exit " << launcher.WaitForExit().value_or(-2) << ": "
                                 << launcher.Log();
+
+  // Its title is the installed French text, not the built-in English one.
+  const ToolResult title =
+      RunTool({"xprop", "-display", display.name(), "-id", windows.front(), "_NET_WM_NAME"},
+              {"PATH=" + Inherited("PATH").value_or("/usr/bin:/bin")});
+  ASSERT_TRUE(title.ok);
+  EXPECT_NE(title.output.find("= \"Manuels ORLIX\""), std::string::npos) << title.output;
 
   // The window's class ties it to the desktop entry.
   const ToolResult wmClass =

@@ -29,6 +29,7 @@ dpkg-deb -x "$deb" "$root"
 program="opt/Orlix Software/Orlix Manual/Launcher"
 id=com.orlix.ManualLauncher
 for file in "$program/orlix-manuals" "$program/orlix-qt-host.so" \
+    "$program/LOCALIZE.XML" "$program/VERINFO.OSI" \
     "usr/share/applications/$id.desktop" "usr/share/metainfo/$id.metainfo.xml" \
     "usr/share/icons/hicolor/scalable/apps/$id.svg" \
     usr/share/man/man1/orlix-manuals.1.gz \
@@ -41,6 +42,14 @@ for size in 16 24 32 48 64 96 128 256; do
     fail "the ${size}x${size} icon is not in the package"
 done
 [ -x "$root/$program/orlix-manuals" ] || fail "the program is not executable"
+# The texts in all 48 languages of the launcher, each of the 25 complete.
+texts=$root/$program/LOCALIZE.XML
+xmllint --noout "$texts" || fail "LOCALIZE.XML is not well-formed"
+for n in $(seq 0 24); do
+  count=$(xmllint --xpath "count(/LOCALIZE/STR$n/*[normalize-space()])" "$texts")
+  [ "$count" = 48 ] || fail "STR$n holds $count languages"
+done
+grep -q '^DriverVer=[0-9/]*,[0-9.]*\r$' "$root/$program/VERINFO.OSI" || fail "VERINFO.OSI holds no version"
 # The installed system's own link: absolute, into /opt.
 [ "$(readlink "$root/usr/bin/orlix-manuals")" = "/$program/orlix-manuals" ] ||
   fail "usr/bin/orlix-manuals links to $(readlink "$root/usr/bin/orlix-manuals")"

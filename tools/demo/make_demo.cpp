@@ -1,8 +1,8 @@
 // orlix_make_demo <sysroot>: writes a whole demo machine below <sysroot>, as
 // a maker's installers would leave it, for the launcher to run on with
 // ORLIX_SYSROOT=<sysroot>: three registered products with their manual trees
-// and small real PDF manuals, the launcher's texts in five languages, the
-// version files and a product log. The program itself is not written here;
+// and small real PDF manuals, the launcher's texts as its packages install
+// them, the version files and a product log. The program itself is not written here;
 // `cmake --install <build> --prefix <sysroot>/opt` puts it in its folder.
 //
 // Running it again rewrites the same files with the same bytes. It never
@@ -12,6 +12,7 @@
 #include <filesystem>
 #include <fstream>
 #include <iostream>
+#include <iterator>
 #include <optional>
 #include <span>
 #include <string>
@@ -240,22 +241,14 @@ bool WriteProduct(Tree& tree, const Product& product) {
   return tree.File(root / "VERINFO.OSI", bytes);
 }
 
-std::string LocalizedTextsXml() {
-  std::string xml =
-      "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n"
-      "<!-- The texts of the ORLIX manual launcher: STRn holds text number n, one element\n"
-      "     per language code inside it. -->\n"
-      "<LocalizedTexts>\n";
-  for (std::size_t n = 0; n < kLauncherTexts.size(); ++n) {
-    xml += "  <STR" + std::to_string(n) + ">\n";
-    for (std::size_t language = 0; language < kLanguageCount; ++language) {
-      const std::string code(kLanguages[language]);
-      xml += "    <" + code + ">" + XmlEscaped(kLauncherTexts[n][language]) + "</" + code + ">\n";
-    }
-    xml += "  </STR" + std::to_string(n) + ">\n";
-  }
-  xml += "</LocalizedTexts>\n";
-  return xml;
+// The launcher's own texts, as its packages install them: the demo's
+// languages in the demo's words, and every other language of the launcher.
+std::optional<std::string> ShippedTexts() {
+  std::ifstream in(ORLIX_SHIPPED_TEXTS, std::ios::binary);
+  std::string bytes{std::istreambuf_iterator<char>(in), {}};
+  if (!in.is_open() || bytes.empty())
+    return std::nullopt;
+  return bytes;
 }
 
 bool WriteMachine(Tree& tree) {
@@ -264,7 +257,12 @@ bool WriteMachine(Tree& tree) {
       return false;
   }
   const fs::path program(kProgramFolder);
-  if (!tree.File(program / "LOCALIZE.XML", LocalizedTextsXml()))
+  const std::optional<std::string> texts = ShippedTexts();
+  if (!texts) {
+    std::cerr << "orlix_make_demo: " << ORLIX_SHIPPED_TEXTS << ": can't read the texts\n";
+    return false;
+  }
+  if (!tree.File(program / "LOCALIZE.XML", *texts))
     return false;
   // UTF-8 with a signature, the form the launcher converts before reading.
   const std::string launcherVersion =
