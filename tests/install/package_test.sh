@@ -18,11 +18,18 @@ fail() {
   exit 1
 }
 
-cpack --config "$build/CPackConfig.cmake" -B "$work/out" >"$work/cpack.log" 2>&1 ||
-  { cat "$work/cpack.log" >&2; fail "cpack"; }
+# Packed twice, a second apart, from one tree: the same bytes, whose times
+# are SOURCE_DATE_EPOCH's (./run sets it from the last commit).
+export SOURCE_DATE_EPOCH=${SOURCE_DATE_EPOCH:-$(date +%s)}
+for out in out again; do
+  [ "$out" = out ] || sleep 1
+  cpack --config "$build/CPackConfig.cmake" -B "$work/$out" >"$work/cpack.log" 2>&1 ||
+    { cat "$work/cpack.log" >&2; fail "cpack"; }
+done
 debs=("$work"/out/orlix-manuals_*.deb)
 [ ${#debs[@]} -eq 1 ] && [ -f "${debs[0]}" ] || fail "no single package in $work/out"
 deb=${debs[0]}
+cmp "$deb" "$work"/again/orlix-manuals_*.deb || fail "two packings of one tree differ"
 
 root=$work/root
 dpkg-deb -x "$deb" "$root"
@@ -49,7 +56,7 @@ for n in $(seq 0 24); do
   count=$(xmllint --xpath "count(/LOCALIZE/STR$n/*[normalize-space()])" "$texts")
   [ "$count" = 48 ] || fail "STR$n holds $count languages"
 done
-grep -q '^DriverVer=[0-9/]*,[0-9.]*\r$' "$root/$program/VERINFO.OSI" || fail "VERINFO.OSI holds no version"
+grep -q $'^DriverVer=[0-9/]*,[0-9.]*\r$' "$root/$program/VERINFO.OSI" || fail "VERINFO.OSI holds no version"
 # The installed system's own link: absolute, into /opt.
 [ "$(readlink "$root/usr/bin/orlix-manuals")" = "/$program/orlix-manuals" ] ||
   fail "usr/bin/orlix-manuals links to $(readlink "$root/usr/bin/orlix-manuals")"
