@@ -15,3 +15,12 @@ gtest_discover_tests(test_install DISCOVERY_TIMEOUT 60 PROPERTIES RUN_SERIAL TRU
 
 # The Debian package is checked in its own tree, built with Debian's flags
 # (cmake/Packaging.cmake, `./run package`).
+
+# The Windows program and its installer signed as `./run package windows`
+# signs them, with a throw-away certificate; skipped while they are not built.
+add_test(NAME windows_signing
+  COMMAND bash ${PROJECT_SOURCE_DIR}/tests/install/signing_test.sh ${PROJECT_SOURCE_DIR}
+          ${CMAKE_CURRENT_BINARY_DIR}/signing-test
+          ${ORLIX_WINDOWS_X86_BUILD_DIR}/src/platform/win32/orlix-manuals.exe
+          ${ORLIX_WINDOWS_X86_BUILD_DIR}/orlix-manuals-${PROJECT_VERSION}-x86.msi)
+set_tests_properties(windows_signing PROPERTIES SKIP_RETURN_CODE 77 TIMEOUT 120)
