@@ -4,10 +4,11 @@
 #include <cstddef>
 #include <string_view>
 
-// The words of the demo installation: the launcher's 25 texts and the demo's
-// own catalogue descriptions, in every language the demo carries. The
-// launcher itself only brings the defaults of texts 2 and 14; everything else
-// a maker ships in LOCALIZE.XML, as the demo does here.
+// The words of the demo installation in its five languages, the ones every
+// product has manuals in: the launcher's 25 texts as the shipped LOCALIZE.XML
+// has them, and the demo's own catalogue descriptions. The other languages of
+// the launcher come only from that file. The launcher itself only brings the
+// defaults of texts 2 and 14; everything else a maker ships in LOCALIZE.XML.
 namespace orlix::demo {
 
 inline constexpr std::size_t kLanguageCount = 5;

@@ -2,12 +2,15 @@
 // a maker's installers would leave it, for the launcher to run on with
 // ORLIX_SYSROOT=<sysroot>: three registered products with their manual trees
 // and small real PDF manuals, the launcher's texts as its packages install
-// them, the version files and a product log. The program itself is not written here;
+// them, the version files and a product log. The XP-100/200 Series has its
+// manuals in every language of the launcher, so its window shows in each;
+// the other two only in the demo's five. The program itself is not written here;
 // `cmake --install <build> --prefix <sysroot>/opt` puts it in its folder.
 //
 // Running it again rewrites the same files with the same bytes. It never
 // writes outside <sysroot>: a symbolic link below it on the way to a file
 // stops the tool before anything is written through it.
+#include <algorithm>
 #include <array>
 #include <filesystem>
 #include <fstream>
@@ -19,6 +22,7 @@
 #include <string_view>
 #include <system_error>
 
+#include "catalogue/language.h"
 #include "demo_texts.h"
 #include "minimal_pdf.h"
 
@@ -37,16 +41,20 @@ constexpr std::string_view kDataFolder = "var/opt/ORLIX/ORLIX Manual Launcher";
 // from its key name.
 constexpr std::string_view kRememberedProduct = "XP-100__200 Series";
 
-enum class Languages { All, European };
+// Which languages a manual has a catalogue in: every one of the launcher's
+// list, the demo's five, or English, French and German.
+enum class Languages { Launcher, Demo, European };
+constexpr std::array<std::string_view, 3> kEuropean = {"EN", "FR", "DE"};
 enum class ManualFile { Present, Missing };
 
 struct Manual {
   std::string_view category;
   std::string_view manualType;
   int titleText;  // the English title names the manual in its PDF
-  Languages languages = Languages::All;
+  Languages languages = Languages::Demo;
   ManualFile file = ManualFile::Present;
-  const Translations* description = nullptr;  // the catalogue's ManualExp
+  // The catalogue's ManualExp in the demo's languages; the others carry none.
+  const Translations* description = nullptr;
 };
 
 // Makers ship version files in either form; the launcher reads both.
@@ -62,12 +70,12 @@ struct Product {
 };
 
 constexpr std::array kXpManuals = {
-    Manual{"opeg", "OG", 5},
-    Manual{"useg", "UG", 6, Languages::All, ManualFile::Present, &kXpUserGuideDescription},
-    Manual{"netg", "NG", 7},
-    Manual{"admg", "AG", 8},
+    Manual{"opeg", "OG", 5, Languages::Launcher},
+    Manual{"useg", "UG", 6, Languages::Launcher, ManualFile::Present, &kXpUserGuideDescription},
+    Manual{"netg", "NG", 7, Languages::Launcher},
+    Manual{"admg", "AG", 8, Languages::Launcher},
     // Only on the maker's server: the launcher falls back to its address.
-    Manual{"cp_online", "OL", 17, Languages::All, ManualFile::Missing},
+    Manual{"cp_online", "OL", 17, Languages::Launcher, ManualFile::Missing},
 };
 // One category: alone on a machine, its manual would open without a window.
 constexpr std::array kScanMateManuals = {
@@ -76,7 +84,7 @@ constexpr std::array kScanMateManuals = {
 constexpr std::array kPxManuals = {
     Manual{"opeg", "OG", 5},
     // The catalogue names a file the installation lacks.
-    Manual{"useg", "UG", 6, Languages::All, ManualFile::Missing},
+    Manual{"useg", "UG", 6, Languages::Demo, ManualFile::Missing},
     Manual{"cp_ginfo", "GI", 19, Languages::European},
 };
 
@@ -188,7 +196,29 @@ class Tree {
   fs::path root_;
 };
 
-std::string CatalogueXml(const Product& product, const Manual& manual, std::size_t language,
+std::span<const std::string_view> CodesOf(Languages languages) {
+  switch (languages) {
+    case Languages::Launcher:
+      return kLanguageList;
+    case Languages::Demo:
+      return kLanguages;
+    case Languages::European:
+      return kEuropean;
+  }
+  return {};
+}
+
+// The catalogue's own description in one language, when it has one there.
+std::optional<std::string_view> DescriptionIn(const Manual& manual, std::string_view code) {
+  if (manual.description == nullptr)
+    return std::nullopt;
+  const auto found = std::find(kLanguages.begin(), kLanguages.end(), code);
+  if (found == kLanguages.end())
+    return std::nullopt;
+  return (*manual.description)[static_cast<std::size_t>(found - kLanguages.begin())];
+}
+
+std::string CatalogueXml(const Product& product, const Manual& manual, std::string_view code,
                          const std::string& fileName) {
   std::string xml = "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<ManualInfo>\n";
   const auto element = [&xml](std::string_view name, std::string_view value) {
@@ -197,10 +227,10 @@ std::string CatalogueXml(const Product& product, const Manual& manual, std::size
   element("DeviceID", product.deviceId);
   element("DriverName", "ORLIX " + std::string(product.deviceId));
   element("ManualType", manual.manualType);
-  element("Language", kLanguages[language]);
+  element("Language", code);
   element("FileName", fileName);
-  if (manual.description != nullptr)
-    element("ManualExp", (*manual.description)[language]);
+  if (const std::optional<std::string_view> description = DescriptionIn(manual, code))
+    element("ManualExp", *description);
   xml += "</ManualInfo>\n";
   return xml;
 }
@@ -210,15 +240,12 @@ bool WriteProduct(Tree& tree, const Product& product) {
     return false;
   const fs::path root = fs::path(kManualBase) / product.keyName;
   for (const Manual& manual : product.manuals) {
-    for (std::size_t language = 0; language < kLanguageCount; ++language) {
-      const std::string_view code = kLanguages[language];
-      if (manual.languages == Languages::European && code != "EN" && code != "FR" && code != "DE")
-        continue;
+    for (const std::string_view code : CodesOf(manual.languages)) {
       const fs::path folder = root / manual.category / code;
       const std::string fileName = std::string(product.filePrefix) + "_" +
                                    std::string(manual.manualType) + "_" + std::string(code) +
                                    ".pdf";
-      if (!tree.File(folder / "MANUINFO.XML", CatalogueXml(product, manual, language, fileName)))
+      if (!tree.File(folder / "MANUINFO.XML", CatalogueXml(product, manual, code, fileName)))
         return false;
       const std::string_view title = kLauncherTexts[static_cast<std::size_t>(manual.titleText)][0];
       const bool written =

@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "catalogue/catalogue_reader.h"
+#include "catalogue/language.h"
 #include "catalogue/localized_texts.h"
 #include "demo_texts.h"
 #include "fixtures/fake_machine.h"
@@ -83,13 +84,18 @@ class DemoMachine : public ::testing::Test {
   std::unique_ptr<LinuxPlatform> platform_;
 };
 
-TEST_F(DemoMachine, ListsTheThreeProductsInEveryLanguageItShips) {
+// The three products in the demo's five languages, the XP series alone in
+// every other language of the launcher.
+TEST_F(DemoMachine, ListsTheXpSeriesInEveryLanguageOfTheLauncher) {
   const std::vector<std::string> all = {"PX-3000", "ScanMate S1", kXp};
-  for (const std::string_view language : kLanguages) {
+  const std::vector<std::string> xpOnly = {kXp};
+  for (const std::string_view language : kLanguageList) {
     SCOPED_TRACE(language);
-    EXPECT_EQ(EnumerateProducts(services(), language), all);
+    const bool demoLanguage =
+        std::find(kLanguages.begin(), kLanguages.end(), language) != kLanguages.end();
+    EXPECT_EQ(EnumerateProducts(services(), language), demoLanguage ? all : xpOnly);
   }
-  EXPECT_TRUE(EnumerateProducts(services(), "ES").empty());
+  EXPECT_TRUE(EnumerateProducts(services(), "XX").empty());
 }
 
 TEST_F(DemoMachine, EachProductOffersItsCategories) {
@@ -102,6 +108,8 @@ TEST_F(DemoMachine, EachProductOffersItsCategories) {
   const Case cases[] = {
       {kXp, "EN", {"opeg", "useg", "netg", "admg", "cp_online"}, {"cp_online"}},
       {kXp, "AR", {"opeg", "useg", "netg", "admg", "cp_online"}, {"cp_online"}},
+      {kXp, "TH", {"opeg", "useg", "netg", "admg", "cp_online"}, {"cp_online"}},
+      {kXp, "HE", {"opeg", "useg", "netg", "admg", "cp_online"}, {"cp_online"}},
       {"ScanMate S1", "JA", {"useg"}, {}},
       {"PX-3000", "DE", {"opeg", "useg", "cp_ginfo"}, {"useg"}},
       {"PX-3000", "JA", {"opeg", "useg"}, {"useg"}},
@@ -158,11 +166,14 @@ TEST_F(DemoMachine, ManualsAreReadablePdfFilesNamingTheirManual) {
     ExpectReadablePdf(ReadWholeFile(entry.path().string()));
     ++manuals;
   }
-  // XP: four local categories; ScanMate: one; PX: one, and one more in three languages.
-  EXPECT_EQ(manuals, 4 * 5 + 5 + 5 + 3);
+  // XP: four local categories in 48 languages; ScanMate: one in five; PX: one
+  // in five, and one more in three.
+  EXPECT_EQ(manuals, 4 * 48 + 5 + 5 + 3);
   const std::string xpGuide = ReadWholeFile(root_ + kManualBase + kXp + "/netg/FR/XP100_NG_FR.pdf");
   EXPECT_NE(xpGuide.find("(XP-100/200 Series: Network Guide) Tj"), std::string::npos);
   EXPECT_NE(xpGuide.find("(Language FR, category netg."), std::string::npos);
+  const std::string thai = ReadWholeFile(root_ + kManualBase + kXp + "/admg/TH/XP100_AG_TH.pdf");
+  EXPECT_NE(thai.find("(Language TH, category admg."), std::string::npos);
 }
 
 TEST_F(DemoMachine, CarriesEveryTextInEveryLanguage) {
@@ -177,6 +188,24 @@ TEST_F(DemoMachine, CarriesEveryTextInEveryLanguage) {
     // The catalogue's own description wins over text 10.
     EXPECT_EQ(GetCategoryDescription(services(), kXp, kLanguages[language], 10, texts),
               kXpUserGuideDescription[language]);
+  }
+}
+
+// Outside the five the catalogue carries no description of its own, so the
+// window shows the launcher's text 10 in that language.
+TEST_F(DemoMachine, OtherLanguagesDescribeTheUserGuideInTheLaunchersWords) {
+  for (const char* language : {"TH", "HE", "ES"}) {
+    SCOPED_TRACE(language);
+    const std::vector<std::string> texts = LoadLocalizedTexts(services(), language);
+    ASSERT_EQ(texts.size(), kLauncherTexts.size());
+    EXPECT_FALSE(texts[10].empty());
+    EXPECT_NE(texts[10], kLauncherTexts[10][0]);
+    EXPECT_EQ(GetCategoryDescription(services(), kXp, language, 10, texts), texts[10]);
+    const std::string catalogue =
+        ReadWholeFile(root_ + kManualBase + kXp + "/useg/" + language + "/MANUINFO.XML");
+    EXPECT_NE(catalogue.find("<Language>" + std::string(language) + "</Language>"),
+              std::string::npos);
+    EXPECT_EQ(catalogue.find("ManualExp"), std::string::npos);
   }
 }
 
