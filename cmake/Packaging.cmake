@@ -12,11 +12,6 @@ set(ORLIX_SYSTEM_BIN_DIR "../usr/bin" CACHE STRING
     "The folder of the orlix-manuals command, relative to the installation prefix or absolute")
 
 set(ORLIX_DESKTOP_ID "com.orlix.ManualLauncher")
-# The launcher's page on the maker's site, beside its manual servers; the
-# AppStream metadata's screenshots are below it.
-set(ORLIX_HOMEPAGE "https://www.orlix.example/manual-launcher/" CACHE STRING
-    "The launcher's web page, ending in /")
-
 # The Debian package is built as the distribution builds its own: with the
 # flags of dpkg-buildflags and every hardening feature it knows (stack
 # protector, _FORTIFY_SOURCE, RELRO and immediate binding). `./run package`

@@ -8,6 +8,8 @@ add_link_options(-static -static-libgcc -static-libstdc++)
 add_subdirectory(src)
 # The texts and the version file beside the program, as on Linux.
 add_subdirectory(resources/texts)
+# The Windows Installer package of the 32-bit program.
+include(${CMAKE_CURRENT_LIST_DIR}/WindowsInstaller.cmake)
 
 # Tests run under Wine, each in the build's own Wine prefix (tools/wine/run),
 # with GoogleTest built from Debian's sources for the target.
