@@ -128,11 +128,16 @@ snapshot() {
 
 echo "== a fresh prefix"
 win cmd /c exit >/dev/null 2>&1
+# A display of its own, which only holders of its cookie may reach.
 fifo=$work/display
 mkfifo "$fifo"
-Xvfb -displayfd 3 -nolisten tcp -screen 0 1280x1024x24 3>"$fifo" >/dev/null 2>&1 &
+export XAUTHORITY=$work/Xauthority
+cookie=$(od -An -N16 -tx1 /dev/urandom | tr -d ' \n')
+xauth -q add :0 . "$cookie" 2>/dev/null
+Xvfb -displayfd 3 -auth "$XAUTHORITY" -nolisten tcp -screen 0 1280x1024x24 3>"$fifo" >/dev/null 2>&1 &
 xvfb=$!
 read -r display <"$fifo"
+xauth -q add ":$display" . "$cookie"
 export DISPLAY=:$display
 snapshot before
 echo "package: $(stat -c %s "$package") bytes"
@@ -321,7 +326,12 @@ cat >"$product/product.wxs" <<'WXS'
   </Product>
 </Wix>
 WXS
-(cd "$product" && wixl -a x86 -o product.msi product.wxs) || fail "wixl could not build the product package"
+# Its component counts itself among the file's shared users
+# (SharedDllRefCount, 8), as the README asks of a product package; wixl
+# knows no such attribute.
+(cd "$product" && wixl -a x86 -o product.msi product.wxs &&
+  msibuild product.msi -q "UPDATE \`Component\` SET \`Attributes\` = 8 WHERE \`Component\` = 'Texts'") ||
+  fail "wixl could not build the product package"
 product_msi=$(windows_path "$product/product.msi")
 product_texts() { cmp -s "$product/LOCALIZE.XML" "$installed/LOCALIZE.XML"; }
 step() {
