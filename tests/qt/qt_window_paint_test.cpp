@@ -4,12 +4,20 @@
 #include <gtest/gtest.h>
 
 #include <QAbstractButton>
+#include <QFont>
+#include <QFontMetrics>
+#include <QFontMetricsF>
+#include <QImage>
+#include <QPainter>
 #include <QPalette>
 #include <QString>
 #include <QtGlobal>
 #include <algorithm>
+#include <cstring>
+#include <functional>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "qt/qt_host_fixture.h"
 
@@ -130,24 +138,31 @@ TEST(QtWindowPaint, DenseScreensGetThePictureDrawnAtTwiceItsSize) {
   }
 }
 
-// The erase handler draws one text on grey and gives the snapshot.
-PictureData DrawnText(bool rightToLeft, const std::string& text, Rect rect) {
+// The snapshot of a window whose erase handler draws on grey.
+PictureData Painted(bool rightToLeft, const std::function<void(Surface&)>& draw) {
   const PictureData background = SolidPicture(kClient.width, kClient.height, kGrey);
   TestClient client;
   client.onInit = [&](DialogWindow& window) { window.SetLayoutRtl(rightToLeft); };
   client.onErase = [&](Surface& surface) {
     surface.CopyPicture(background, Point{0, 0});
-    const std::unique_ptr<Font> font = surface.MakeFont(FontDescription{.height = -20});
-    const Font* previous = surface.SelectFont(font.get());
     surface.SetTransparentBackground();
     surface.SetTextColor(kWhite);
-    Rect where = rect;
-    surface.DrawText(text, where, kTextSingleLine | kTextVCenter);
-    surface.SelectFont(previous);
+    draw(surface);
   };
   PictureData shown;
   RunShown(client, kClient, [&](DialogWindow& window, QWidget&) { shown = window.Snapshot(); });
   return shown;
+}
+
+// One text drawn white on grey.
+PictureData DrawnText(bool rightToLeft, const std::string& text, Rect rect) {
+  return Painted(rightToLeft, [&](Surface& surface) {
+    const std::unique_ptr<Font> font = surface.MakeFont(FontDescription{.height = -20});
+    const Font* previous = surface.SelectFont(font.get());
+    Rect where = rect;
+    surface.DrawText(text, where, kTextSingleLine | kTextVCenter);
+    surface.SelectFont(previous);
+  });
 }
 
 TEST(QtWindowPaint, DrawsTextInItsRectangleHuggingTheLeadingEdge) {
@@ -169,6 +184,154 @@ TEST(QtWindowPaint, DrawsTextInItsRectangleHuggingTheLeadingEdge) {
       EXPECT_GE(inside.right, physical.right - 4);
     else
       EXPECT_LE(inside.left, physical.left + 3);
+  }
+}
+
+// The lines of ink in that area: runs of rows with ink, split at empty rows.
+std::vector<InkBounds> InkLines(const PictureData& snapshot, Rect area) {
+  std::vector<InkBounds> lines;
+  std::int32_t top = area.top;
+  for (std::int32_t y = area.top; y <= area.bottom; ++y) {
+    const bool empty =
+        y == area.bottom || FindInk(snapshot, Rect{area.left, y, area.right, y + 1}).count == 0;
+    if (empty && y > top)
+      lines.push_back(FindInk(snapshot, Rect{area.left, top, area.right, y}));
+    if (empty)
+      top = y + 1;
+  }
+  return lines;
+}
+
+// Hebrew and Arabic glyphs in a face the machine is known to have.
+constexpr const char* kParagraphFace = "DejaVu Sans";
+constexpr int kParagraphPixels = 16;
+
+QFont ParagraphFont() {
+  QFont font(QString::fromLatin1(kParagraphFace));
+  font.setPixelSize(kParagraphPixels);
+  return font;
+}
+
+// The paragraph as Qt's own wrapped drawing puts it in that area, moved
+// right by `shift`, unclipped.
+PictureData QtWrapped(const std::string& text, bool rightToLeft, Rect area, qreal shift) {
+  QImage image(kClient.width, kClient.height, QImage::Format_RGB32);
+  image.fill(QColor(kGrey.red, kGrey.green, kGrey.blue));
+  QPainter painter(&image);
+  painter.setFont(ParagraphFont());
+  painter.setPen(QColor(kWhite.red, kWhite.green, kWhite.blue));
+  painter.setLayoutDirection(rightToLeft ? Qt::RightToLeft : Qt::LeftToRight);
+  painter.drawText(QRectF(area.left + shift, area.top, area.width(), area.height()),
+                   Qt::TextWordWrap | Qt::AlignTop | Qt::AlignAbsolute |
+                       (rightToLeft ? Qt::AlignRight : Qt::AlignLeft),
+                   QString::fromStdString(text));
+  painter.end();
+  const QImage rgb = image.convertToFormat(QImage::Format_RGB888);
+  PictureData picture = SolidPicture(rgb.width(), rgb.height(), kGrey);
+  for (int row = 0; row < rgb.height(); ++row)
+    std::memcpy(picture.bits.data() + static_cast<std::size_t>(row * picture.stride),
+                rgb.constScanLine(row), static_cast<std::size_t>(rgb.width() * 3));
+  return picture;
+}
+
+TEST(QtWindowPaint, WrappedParagraphLinesUpAtItsLeadingEdge) {
+  struct Case {
+    const char* name;
+    bool rightToLeft;
+    std::string text;
+  };
+  const Case cases[] = {
+      {"Hebrew", true,
+       "\xD7\x9E\xD7\xA1\xD7\x91\xD7\x99\xD7\xA8 \xD7\x9B\xD7\x99\xD7\xA6\xD7\x93 "
+       "\xD7\x9C\xD7\x97\xD7\x91\xD7\xA8 \xD7\x90\xD7\xAA "
+       "\xD7\x94\xD7\x9E\xD7\x95\xD7\xA6\xD7\xA8 \xD7\x9C\xD7\xA8\xD7\xA9\xD7\xAA "
+       "\xD7\x95\xD7\x9C\xD7\x94\xD7\x92\xD7\x93\xD7\x99\xD7\xA8 "
+       "\xD7\x90\xD7\x95\xD7\xAA\xD7\x95."},
+      {"Arabic", true,
+       "\xD9\x8A\xD8\xB4\xD8\xB1\xD8\xAD \xD9\x83\xD9\x8A\xD9\x81\xD9\x8A\xD8\xA9 "
+       "\xD8\xAA\xD9\x88\xD8\xB5\xD9\x8A\xD9\x84 "
+       "\xD8\xA7\xD9\x84\xD9\x85\xD9\x86\xD8\xAA\xD8\xAC "
+       "\xD8\xA8\xD8\xA7\xD9\x84\xD8\xB4\xD8\xA8\xD9\x83\xD8\xA9 "
+       "\xD9\x88\xD8\xA5\xD8\xB9\xD8\xAF\xD8\xA7\xD8\xAF\xD9\x87."},
+      // Latin names and numbers inside keep their places in the paragraph.
+      {"Hebrew with a name and numbers", true,
+       "\xD7\x9E\xD7\xA1\xD7\x91\xD7\x99\xD7\xA8 \xD7\x9B\xD7\x99\xD7\xA6\xD7\x93 "
+       "\xD7\x9C\xD7\x97\xD7\x91\xD7\xA8 \xD7\x90\xD7\xAA ORLIX XP 100 "
+       "\xD7\x9C\xD7\xA8\xD7\xA9\xD7\xAA 2.4 GHz "
+       "\xD7\x95\xD7\x9C\xD7\x94\xD7\x92\xD7\x93\xD7\x99\xD7\xA8 "
+       "\xD7\x90\xD7\x95\xD7\xAA\xD7\x95."},
+      {"English", false, "Explains how to connect the product to a network and set it up."},
+  };
+  const Rect rect{100, 200, 230, 400};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    Rect measured = rect;
+    const auto paragraph = [&](Rect where) {
+      return [&, where](Surface& surface) mutable {
+        const std::unique_ptr<Font> font = surface.MakeFont(
+            FontDescription{.height = -kParagraphPixels, .faceName = kParagraphFace});
+        const Font* previous = surface.SelectFont(font.get());
+        measured = rect;
+        surface.DrawText(c.text, measured, kTextWordBreak | kTextCalcRect);
+        surface.DrawText(c.text, where, kTextWordBreak);
+        surface.SelectFont(previous);
+      };
+    };
+    const PictureData shown = Painted(c.rightToLeft, paragraph(rect));
+    ASSERT_EQ(shown.width, kClient.width);
+    const std::int32_t width = shown.width;
+    const auto onScreen = [&](Rect logical) {
+      return c.rightToLeft
+                 ? Rect{width - logical.right, logical.top, width - logical.left, logical.bottom}
+                 : logical;
+    };
+    const Rect physical = onScreen(rect);
+    // Qt's own fonts once the host has made its application.
+    const std::int32_t pitch = QFontMetrics(ParagraphFont()).height();
+
+    const std::vector<InkBounds> lines = InkLines(shown, physical);
+    ASSERT_GE(lines.size(), 3u);
+    EXPECT_EQ(FindInk(shown, Rect{0, 0, width, shown.height}).count, FindInk(shown, physical).count)
+        << "ink outside the rectangle";
+    // Drawn as measured: as many lines as the measured height holds.
+    EXPECT_EQ(static_cast<std::int32_t>(lines.size()), (measured.height() + pitch / 2) / pitch)
+        << "measured " << measured.height() << " at " << pitch << " a line";
+    // Each line is also Qt's own, glyph for glyph in the same order: left
+    // to right where Qt puts it, right to left where Qt puts it or moved
+    // right by the one space that Qt leaves at the line's break.
+    const qreal space = QFontMetricsF(ParagraphFont()).horizontalAdvance(u' ');
+    const PictureData unmoved = QtWrapped(c.text, c.rightToLeft, physical, 0);
+    const PictureData moved = QtWrapped(c.text, c.rightToLeft, physical, space);
+    const Rect everyColumn{0, rect.top, width, rect.bottom};
+    const std::vector<InkBounds> qtLines = InkLines(unmoved, everyColumn);
+    ASSERT_EQ(qtLines.size(), lines.size());
+    for (std::size_t index = 0; index < lines.size(); ++index) {
+      SCOPED_TRACE("line " + std::to_string(index));
+      const InkBounds& line = lines[index];
+      if (c.rightToLeft) {
+        EXPECT_NEAR(line.right, lines.front().right, 1);
+        EXPECT_GE(line.right, physical.right - 3);
+        // A line pushed past the far edge is cut off there.
+        EXPECT_GT(line.left, physical.left);
+      } else {
+        EXPECT_LE(line.left, physical.left + 3);
+      }
+      const PictureData& qt = qtLines[index].right == line.right ? unmoved : moved;
+      for (std::int32_t y = line.top; y <= line.bottom; ++y) {
+        for (std::int32_t x = physical.left; x < physical.right; ++x)
+          ASSERT_EQ(PixelAt(shown, x, y), PixelAt(qt, x, y)) << x << "," << y;
+      }
+    }
+
+    // A rectangle that holds a line and a half shows the same top of it.
+    const Rect half{rect.left, rect.top, rect.right, rect.top + pitch * 3 / 2};
+    const PictureData cut = Painted(c.rightToLeft, paragraph(half));
+    EXPECT_EQ(FindInk(cut, Rect{0, 0, width, cut.height}).count,
+              FindInk(cut, onScreen(half)).count);
+    for (std::int32_t y = half.top; y < half.bottom; ++y) {
+      for (std::int32_t x = physical.left; x < physical.right; ++x)
+        ASSERT_EQ(PixelAt(cut, x, y), PixelAt(shown, x, y)) << x << "," << y;
+    }
   }
 }
 

@@ -2,7 +2,9 @@
 
 #include <QFontMetrics>
 #include <QString>
+#include <QTextLayout>
 #include <algorithm>
+#include <cmath>
 #include <optional>
 
 #include "platform/qt/qt_fonts.h"
@@ -179,6 +181,40 @@ QFont LegibleFor(QFont font, const QString& text) {
   return font;
 }
 
+// Qt's own wrapped drawing moves each right-aligned line of right-to-left
+// text left by the white space at its break, which the line does not draw,
+// so full lines spill past the left edge. Laid out as Qt lays it out (same
+// breaks, leading and whole-pixel lines), each line ends at the right edge.
+void DrawWrappedFromTheRight(QPainter& painter, const QRect& area, QString text) {
+  for (QChar& character : text) {
+    if (character == u'\n')
+      character = QChar::LineSeparator;
+    else if (character == u'\r' || character == u'\t')
+      character = u' ';
+  }
+  QTextLayout layout(text, painter.font());
+  QTextOption option(Qt::AlignLeft);
+  option.setTextDirection(Qt::RightToLeft);
+  layout.setTextOption(option);
+  const qreal leading = QFontMetricsF(painter.font()).leading();
+  qreal bottom = -leading;
+  layout.beginLayout();
+  for (QTextLine line = layout.createLine(); line.isValid(); line = layout.createLine()) {
+    line.setLineWidth(area.width());
+    bottom = std::ceil(bottom + leading);
+    line.setPosition(QPointF(0, bottom));
+    bottom += line.ascent() + line.descent();
+    // Lines below the rectangle are never laid out.
+    if (bottom >= area.height())
+      break;
+  }
+  layout.endLayout();
+  for (int index = 0; index < layout.lineCount(); ++index) {
+    const QTextLine line = layout.lineAt(index);
+    line.draw(&painter, QPointF(area.left() + area.width() - line.horizontalAdvance(), area.top()));
+  }
+}
+
 }  // namespace
 
 std::int32_t QtSurface::DrawText(std::string_view text, Rect& rect, TextFormat format) {
@@ -224,14 +260,19 @@ std::int32_t QtSurface::DrawText(std::string_view text, Rect& rect, TextFormat f
                    static_cast<int>(HeightOf(rect)));
   const int vertical = singleLine && (format & kTextVCenter) != 0 ? Qt::AlignVCenter : Qt::AlignTop;
   const int flags = lineFlags | vertical | HorizontalAlignment(format, target_.mirrored);
+  const bool wrappedFromTheRight =
+      (flags & (Qt::TextWordWrap | Qt::AlignRight)) == (Qt::TextWordWrap | Qt::AlignRight);
   Paint(area, false,
-        [font, colour = textColour_, mirrored = target_.mirrored, area, flags,
+        [font, colour = textColour_, mirrored = target_.mirrored, area, flags, wrappedFromTheRight,
          string](QPainter& painter) {
           painter.setFont(font);
           painter.setPen(colour);
           painter.setLayoutDirection(mirrored ? Qt::RightToLeft : Qt::LeftToRight);
           painter.setClipRect(area, Qt::IntersectClip);
-          painter.drawText(area, flags, string);
+          if (wrappedFromTheRight)
+            DrawWrappedFromTheRight(painter, area, string);
+          else
+            painter.drawText(area, flags, string);
         });
   return height;
 }
