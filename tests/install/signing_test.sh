@@ -8,7 +8,8 @@ set -euo pipefail
 sources=$(realpath "$1")
 work=$(realpath -m "$2")
 shift 2
-sign=$sources/tools/windows/sign
+# As the package build calls it.
+sign=("$sources/tools/windows/sign" --name "ORLIX Manuals" --url "https://www.orlix.example/manual-launcher/")
 files=()
 for file in "$@"; do
   files+=("$(realpath -m "$file")")
@@ -53,28 +54,29 @@ for file in "${files[@]}"; do
 
   # Unset, nothing is signed and nothing fails.
   cp "$file" "$name"
-  env -u ORLIX_SIGN_PKCS12 "$sign" "$name" >sign.log 2>&1 || { cat sign.log; fail "unset: $name"; }
+  env -u ORLIX_SIGN_PKCS12 "${sign[@]}" "$name" >sign.log 2>&1 || { cat sign.log; fail "unset: $name"; }
   cmp -s "$name" "unsigned-$name" || fail "unset, $name changed"
 
   # A wrong password fails and leaves the file as it was.
-  if ORLIX_SIGN_PKCS12=signer.p12 ORLIX_SIGN_PASSWORD=wrong "$sign" "$name" >sign.log 2>&1; then
+  if ORLIX_SIGN_PKCS12=signer.p12 ORLIX_SIGN_PASSWORD=wrong "${sign[@]}" "$name" >sign.log 2>&1; then
     fail "signed $name with a wrong password"
   fi
   cmp -s "$name" "unsigned-$name" || fail "a failed signing changed $name"
 
-  ORLIX_SIGN_PKCS12=signer.p12 ORLIX_SIGN_PASSWORD='a secret; not "plain"' "$sign" "$name" \
+  ORLIX_SIGN_PKCS12=signer.p12 ORLIX_SIGN_PASSWORD='a secret; not "plain"' "${sign[@]}" "$name" \
     >sign.log 2>&1 || { cat sign.log; fail "signing $name"; }
   osslsigncode verify -CAfile ca.crt -in "$name" >verify.log 2>&1 ||
     { cat verify.log; fail "$name does not verify against its authority"; }
   grep -q '^Signature verification: ok' verify.log || { cat verify.log; fail "verify said no ok"; }
   grep -q 'ORLIX Test Code Signing' verify.log || { cat verify.log; fail "the signer is not named"; }
+  grep -q 'Text description: ORLIX Manuals' verify.log || { cat verify.log; fail "no description"; }
   if osslsigncode verify -CAfile other.crt -in "$name" >verify.log 2>&1; then
     fail "$name verifies against an authority that did not sign it"
   fi
 
   # The sources' time is the signing time: signing again gives the same bytes.
   cp "unsigned-$name" "again-$name"
-  ORLIX_SIGN_PKCS12=signer.p12 ORLIX_SIGN_PASSWORD='a secret; not "plain"' "$sign" "again-$name" \
+  ORLIX_SIGN_PKCS12=signer.p12 ORLIX_SIGN_PASSWORD='a secret; not "plain"' "${sign[@]}" "again-$name" \
     >sign.log 2>&1 || { cat sign.log; fail "signing $name again"; }
   cmp -s "$name" "again-$name" || fail "two signings of $name differ"
 done
