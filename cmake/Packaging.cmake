@@ -14,7 +14,8 @@ set(ORLIX_SYSTEM_BIN_DIR "../usr/bin" CACHE STRING
 set(ORLIX_DESKTOP_ID "com.orlix.ManualLauncher")
 # The Debian package is built as the distribution builds its own: with the
 # flags of dpkg-buildflags and every hardening feature it knows (stack
-# protector, _FORTIFY_SOURCE, RELRO and immediate binding). `./run package`
+# protector, _FORTIFY_SOURCE, RELRO and immediate binding), and those newer
+# dpkg adds (control-flow and stack clash protection). `./run package`
 # configures its own tree so; any other build keeps its plain flags.
 option(ORLIX_DEBIAN_BUILD_FLAGS "Build with the flags of dpkg-buildflags, hardening=+all" OFF)
 if(ORLIX_DEBIAN_BUILD_FLAGS)
@@ -52,6 +53,16 @@ if(ORLIX_DEBIAN_BUILD_FLAGS)
       if(NOT orlix_cet_notes MATCHES "x86 feature: IBT, SHSTK")
         string(APPEND orlix_deb_link " -Wl,-z,ibt -Wl,-z,shstk")
       endif()
+    endif()
+  endif()
+  # Stack clash protection, which dpkg adds only from 1.22 on: a large or
+  # variable stack allocation then probes every page, so it can't jump over
+  # the guard page into another mapping.
+  if(NOT orlix_deb_compile MATCHES "-fstack-clash-protection")
+    include(CheckCXXCompilerFlag)
+    check_cxx_compiler_flag(-fstack-clash-protection ORLIX_HAS_STACK_CLASH_PROTECTION)
+    if(ORLIX_HAS_STACK_CLASH_PROTECTION)
+      string(APPEND orlix_deb_compile " -fstack-clash-protection")
     endif()
   endif()
   string(APPEND CMAKE_CXX_FLAGS " ${orlix_deb_compile}")

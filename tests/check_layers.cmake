@@ -1,6 +1,7 @@
-# Fails when the core's folders include against their order, or when a file of
+# Fails when the core's folders include against their order, when a file of
 # the core or an interface of src/platform/ includes a header of an operating
-# system, a toolkit or a library that only a platform may use.
+# system, a toolkit or a library that only a platform may use, or when the Qt
+# host reaches past Qt and its window systems to the operating system.
 #
 #   cmake -DSOURCE_DIR=<src> -P check_layers.cmake
 cmake_minimum_required(VERSION 3.25)
@@ -62,6 +63,18 @@ function(check_file file area allowed)
     endif()
     set(bracket "${CMAKE_MATCH_1}")
     set(name "${CMAKE_MATCH_2}")
+    # The Qt host is a module of Qt: it reaches the machine through Qt and the
+    # window systems' own libraries, never through POSIX, and knows the core
+    # only through the platform's interfaces.
+    if(area STREQUAL "platform/qt")
+      if(name MATCHES "^(${posix}|${win32})$")
+        list(APPEND failures "${shown}: operating-system header ${name} in the Qt host")
+      elseif(bracket STREQUAL "\"" AND NOT name MATCHES "^platform/(qt/)?[^/]+\\.h$"
+             AND NOT name MATCHES "^[a-z0-9-]+-client-protocol\\.h$")
+        list(APPEND failures "${shown}: ${name} is neither the Qt host's nor an interface")
+      endif()
+      continue()
+    endif()
     if(name MATCHES "${forbidden}")
       list(APPEND failures "${shown}: platform header ${name}")
     elseif(bracket STREQUAL "<")
@@ -107,7 +120,12 @@ foreach(file IN LISTS interfaces)
   check_file("${file}" "platform" "")
 endforeach()
 
-if(NOT interfaces OR NOT EXISTS "${SOURCE_DIR}/common")
+file(GLOB_RECURSE host_files "${SOURCE_DIR}/platform/qt/*.h" "${SOURCE_DIR}/platform/qt/*.cpp")
+foreach(file IN LISTS host_files)
+  check_file("${file}" "platform/qt" "")
+endforeach()
+
+if(NOT interfaces OR NOT host_files OR NOT EXISTS "${SOURCE_DIR}/common")
   list(APPEND failures "no core found in ${SOURCE_DIR}")
 endif()
 
@@ -116,4 +134,5 @@ if(failures)
   message(FATAL_ERROR "Includes against the layers:\n${report}")
 endif()
 message(STATUS "Every core folder includes only its own and lower folders, the platform's "
-               "interfaces and the standard library; no platform header anywhere in the core.")
+               "interfaces and the standard library; no platform header anywhere in the core, "
+               "and no operating-system header in the Qt host.")

@@ -139,6 +139,9 @@ commands=$build/compile_commands.json
 if grep '"command":' "$commands" | grep -v -- '-D_FORTIFY_SOURCE=[23] '; then
   fail "compiled without _FORTIFY_SOURCE"
 fi
+if grep '"command":' "$commands" | grep -v -- ' -fstack-clash-protection'; then
+  fail "compiled without stack clash protection"
+fi
 
 # An /opt package carries dir-or-file-in-opt by nature, overridden with its
 # reason; nothing else may show. Shown overrides count for lintian's status.

@@ -1,10 +1,10 @@
 #include "platform/qt/qt_activation.h"
 
-#include <unistd.h>
 #include <wayland-client.h>
 
 #include <qpa/qplatformnativeinterface.h>
 #include <QByteArray>
+#include <QCoreApplication>
 #include <QGuiApplication>
 #include <QLatin1String>
 #include <QWidget>
@@ -169,8 +169,8 @@ std::optional<LaunchToken> X11LaunchToken() {
   if (time == 0)
     return std::nullopt;
   static int launches = 0;
-  const std::string id = "orlix-manuals-" + std::to_string(::getpid()) + "-" +
-                         std::to_string(++launches) + "_TIME" + std::to_string(time);
+  const std::string id = "orlix-manuals-" + std::to_string(QCoreApplication::applicationPid()) +
+                         "-" + std::to_string(++launches) + "_TIME" + std::to_string(time);
   return LaunchToken{"DESKTOP_STARTUP_ID", id};
 }
 
