@@ -13,11 +13,16 @@ namespace orlix {
 class ApplicationChooser {
  public:
   virtual ~ApplicationChooser() = default;
-  // `applications` are names to show, in the order to show them; gives the
-  // position of the one chosen, none when the user cancelled or nothing
-  // could be shown.
+  // `applications` are names to show, in the order to show them, the first
+  // `forTheType` of them registered for the file's type and the others shown
+  // apart; gives the position in `applications` of the one chosen, none when
+  // the user cancelled or nothing could be shown.
   [[nodiscard]] virtual std::optional<std::size_t> ChooseApplication(
-      const std::string& fileName, const std::vector<std::string>& applications) = 0;
+      const std::string& fileName, const std::vector<std::string>& applications,
+      std::size_t forTheType) = 0;
+  // Tells the user, in the chooser's place, that no application at all can
+  // open the file.
+  virtual void ReportNoApplication(const std::string& fileName) = 0;
 };
 
 }  // namespace orlix

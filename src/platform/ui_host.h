@@ -17,11 +17,27 @@ namespace orlix {
 
 enum class ReadingOrder { LeftToRight, RightToLeft };
 
+// The launcher's language, for the texts the window system shows of its own
+// (a message box's button, the "Open With" dialog).
+struct UiLanguage {
+  // A code of the language table, "EN".
+  std::string code = "EN";
+  ReadingOrder order = ReadingOrder::LeftToRight;
+  // The launcher's own OK and Cancel, texts 0 and 1; empty where it has none.
+  std::string okText;
+  std::string cancelText;
+};
+
 // What the core asks of the window system. The Qt host implements it in a
 // module of its own that is loaded only when it is first needed.
 class UiHost {
  public:
   virtual ~UiHost() = default;
+
+  // The language of what the window system shows of its own from now on;
+  // English until then. Windows' own boxes and dialogs follow Windows'
+  // language, so a host may do nothing with it.
+  virtual void SetLanguage(const UiLanguage& language) { static_cast<void>(language); }
 
   // A warning box with no owner window and one OK button; returns when it
   // is closed.
@@ -58,6 +74,8 @@ class UiHostSource {
   // A window or a message box is certain from now on, and the startup still
   // has work to do: the source may start loading meanwhile.
   virtual void Anticipate() {}
+  // The language the host is given, now when it is loaded, else once it is.
+  virtual void SetLanguage(const UiLanguage& language) { static_cast<void>(language); }
 };
 
 }  // namespace orlix

@@ -23,6 +23,8 @@ namespace orlix {
 
 namespace {
 
+constexpr int kOkText = 0;
+constexpr int kCancelText = 1;
 constexpr int kCaptionText = 2;
 constexpr int kNoManualText = 14;
 
@@ -76,6 +78,9 @@ bool CZindraApp::InitInstance(std::span<const std::string_view> arguments) {
   state.rightToLeft = IsRightToLeft(languageCode);
   window.launchSource = commandLine.GetLaunchSourceValue();
   state.localizedTexts = LoadLocalizedTexts(services_, languageCode);
+  ui_.SetLanguage(UiLanguage{
+      languageCode, state.rightToLeft ? ReadingOrder::RightToLeft : ReadingOrder::LeftToRight,
+      state.Text(kOkText), state.Text(kCancelText)});
 
   switch (marker_.Claim()) {
     case MarkerClaim::HeldElsewhere:

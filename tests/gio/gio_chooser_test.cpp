@@ -33,14 +33,16 @@ class ScriptedChooser final : public ApplicationChooser {
   ScriptedChooser(std::string record, std::optional<std::size_t> answer)
       : record_(std::move(record)), answer_(answer) {}
 
-  std::optional<std::size_t> ChooseApplication(
-      const std::string& fileName, const std::vector<std::string>& applications) override {
+  std::optional<std::size_t> ChooseApplication(const std::string& fileName,
+                                               const std::vector<std::string>& applications,
+                                               std::size_t) override {
     std::ofstream out(record_, std::ios::binary);
     out << fileName << '\0';
     for (const std::string& name : applications)
       out << name << '\0';
     return answer_;
   }
+  void ReportNoApplication(const std::string&) override {}
 
  private:
   std::string record_;
@@ -68,7 +70,7 @@ TEST(GioChooser, OffersTheTypesApplicationsFirstThenEveryShownOneByName) {
   const int code = desktop.InChild([&] {
     std::ofstream out(record, std::ios::binary);
     for (const char* type : {"text/plain", "application/pdf"}) {
-      for (const std::string& id : ApplicationsToOffer(type))
+      for (const std::string& id : ApplicationsToOffer(type).ids)
         out << id << '\0';
       out << "|" << '\0';
     }

@@ -45,7 +45,8 @@ std::optional<std::size_t> ChooseWith(const std::string& fileName,
     if (dialog->isVisible())
       dialog->done(QDialog::Rejected);
   });
-  const std::optional<std::size_t> chosen = Chooser().ChooseApplication(fileName, kApplications);
+  const std::optional<std::size_t> chosen =
+      Chooser().ChooseApplication(fileName, kApplications, kApplications.size());
   EXPECT_TRUE(shown);
   return chosen;
 }

@@ -42,7 +42,9 @@ class RecordingHostSource final : public UiHostSource {
     ++anticipated;
     askedBeforeAnticipation += asked;
   }
+  void SetLanguage(const UiLanguage& language) override { languages.push_back(language); }
   int asked = 0;
+  std::vector<UiLanguage> languages;
   int anticipated = 0;
   int askedBeforeAnticipation = 0;
 
@@ -101,6 +103,7 @@ class Launch {
   }
 
   [[nodiscard]] int hostAsked() const { return source_.asked; }
+  [[nodiscard]] const std::vector<UiLanguage>& hostLanguages() const { return source_.languages; }
   [[nodiscard]] int hostAnticipated() const { return source_.anticipated; }
   [[nodiscard]] int hostAskedBeforeAnticipation() const { return source_.askedBeforeAnticipation; }
   [[nodiscard]] const std::string& markerName() const { return markerName_; }
@@ -156,6 +159,22 @@ TEST_F(StartupTest, SoleProductWithOneCategoryOpensWithoutAnyWindow) {
   EXPECT_EQ(hostAsked(), 0) << "the window system was loaded";
   EXPECT_EQ(hostAnticipated(), 0) << "the window system was made to load";
   EXPECT_FALSE(ProductLog().has_value());
+}
+
+// Told before it is loaded, since a sole manual may still need it for the
+// "Open With" dialog.
+TEST_F(StartupTest, TheWindowSystemIsToldTheLanguageAndTheLaunchersOkAndCancel) {
+  Product("XP-100", {"useg"}, "AR");
+  WriteFile(JoinPath({machine.ProgramFolder(), "LOCALIZE.XML"}),
+            "<L><STR0><AR>\xd9\x85\xd9\x88\xd8\xa7\xd9\x81\xd9\x82</AR></STR0>"
+            "<STR1><EN>Cancel</EN></STR1></L>");
+  Start({"/LA", "AR"});
+  ASSERT_THAT(hostLanguages(), SizeIs(1));
+  EXPECT_EQ(hostLanguages()[0].code, "AR");
+  EXPECT_EQ(hostLanguages()[0].order, ReadingOrder::RightToLeft);
+  EXPECT_EQ(hostLanguages()[0].okText, "\xd9\x85\xd9\x88\xd8\xa7\xd9\x81\xd9\x82");
+  EXPECT_EQ(hostLanguages()[0].cancelText, "");
+  EXPECT_EQ(hostAsked(), 0);
 }
 
 // The window system may start loading during the listing only where the

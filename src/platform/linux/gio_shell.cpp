@@ -196,37 +196,49 @@ void AppendOffered(std::vector<AppInfoRef>& offered, GList* list, bool onlyShown
   }
 }
 
-std::vector<AppInfoRef> OfferedApplications(const char* contentType) {
-  std::vector<AppInfoRef> offered;
-  AppendOffered(offered, g_app_info_get_recommended_for_type(contentType), false);
-  AppendOffered(offered, g_app_info_get_all_for_type(contentType), false);
-  AppendOffered(offered, g_app_info_get_all(), true);
-  return offered;
+struct Offer {
+  std::vector<AppInfoRef> applications;
+  // How many of them, first, are registered for the type.
+  std::size_t forTheType = 0;
+};
+
+Offer OfferedApplications(const char* contentType) {
+  Offer offer;
+  AppendOffered(offer.applications, g_app_info_get_recommended_for_type(contentType), false);
+  AppendOffered(offer.applications, g_app_info_get_all_for_type(contentType), false);
+  offer.forTheType = offer.applications.size();
+  AppendOffered(offer.applications, g_app_info_get_all(), true);
+  return offer;
 }
 
 // The user's choice among the installed applications; a cancel, or nothing
 // to choose from, leaves the file without an application.
 ShellOutcome OpenWithChosenApplication(GFile* file, const char* contentType,
                                        ApplicationChooser& chooser, LaunchTokens& tokens) {
-  const std::vector<AppInfoRef> offered = OfferedApplications(contentType);
-  if (offered.empty())
+  const Offer offer = OfferedApplications(contentType);
+  g_autofree gchar* baseName = g_file_get_basename(file);
+  const std::string fileName = baseName == nullptr ? std::string() : baseName;
+  if (offer.applications.empty()) {
+    // As Windows' shell does, rather than leave the click without an answer.
+    chooser.ReportNoApplication(fileName);
     return ShellOutcome::NoAssociation;
+  }
   std::vector<std::string> names;
-  for (const AppInfoRef& application : offered) {
+  for (const AppInfoRef& application : offer.applications) {
     const char* name = g_app_info_get_display_name(application.get());
     names.emplace_back(name == nullptr ? "" : name);
   }
-  g_autofree gchar* fileName = g_file_get_basename(file);
   const std::optional<std::size_t> chosen =
-      chooser.ChooseApplication(fileName == nullptr ? std::string() : fileName, names);
-  if (!chosen || *chosen >= offered.size())
+      chooser.ChooseApplication(fileName, names, offer.forTheType);
+  if (!chosen || *chosen >= offer.applications.size())
     return ShellOutcome::NoAssociation;
   GList files{};
   files.data = file;
   g_autoptr(GError) error = nullptr;
   g_autoptr(GAppLaunchContext) context = tokens.NewContext();
-  return g_app_info_launch(offered[*chosen].get(), &files, context, &error) ? ShellOutcome::Opened
-                                                                            : ShellOutcome::Failed;
+  return g_app_info_launch(offer.applications[*chosen].get(), &files, context, &error)
+             ? ShellOutcome::Opened
+             : ShellOutcome::Failed;
 }
 
 ShellOutcome OpenFile(std::string_view rawPath, ShellUi ui, ApplicationChooser* chooser,
@@ -289,11 +301,13 @@ std::unique_ptr<Shell> MakeGioShell(ApplicationChooser* chooser, LaunchTokenSour
   return std::make_unique<GioShell>(chooser, tokens);
 }
 
-std::vector<std::string> ApplicationsToOffer(const std::string& contentType) {
-  std::vector<std::string> ids;
-  for (const AppInfoRef& application : OfferedApplications(contentType.c_str())) {
+ApplicationOffer ApplicationsToOffer(const std::string& contentType) {
+  const Offer offer = OfferedApplications(contentType.c_str());
+  ApplicationOffer ids;
+  ids.forTheType = offer.forTheType;
+  for (const AppInfoRef& application : offer.applications) {
     const char* id = g_app_info_get_id(application.get());
-    ids.emplace_back(id == nullptr ? "" : id);
+    ids.ids.emplace_back(id == nullptr ? "" : id);
   }
   return ids;
 }

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstddef>
 #include <memory>
 #include <string>
 #include <vector>
@@ -20,10 +21,16 @@ namespace orlix {
 [[nodiscard]] std::unique_ptr<Shell> MakeGioShell(ApplicationChooser* chooser = nullptr,
                                                   LaunchTokenSource* tokens = nullptr);
 
+struct ApplicationOffer {
+  std::vector<std::string> ids;
+  // How many of `ids`, first, are registered for the type.
+  std::size_t forTheType = 0;
+};
+
 // The desktop ids of the applications offered for a file of `contentType`,
 // in the order offered: those recommended for the type, the others that
-// take it, then every other application that shows in menus, by name. Only
-// applications that take files or addresses.
-[[nodiscard]] std::vector<std::string> ApplicationsToOffer(const std::string& contentType);
+// take it, then, apart, every other application that shows in menus, by
+// name. Only applications that take files or addresses.
+[[nodiscard]] ApplicationOffer ApplicationsToOffer(const std::string& contentType);
 
 }  // namespace orlix

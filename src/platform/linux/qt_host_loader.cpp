@@ -96,14 +96,28 @@ UiHost* QtHostLoader::Get() {
   host_.reset(create_());
   if (host_ != nullptr && chooserFor_ != nullptr)
     chooser_ = chooserFor_(host_.get());
+  if (host_ != nullptr && language_)
+    host_->SetLanguage(*language_);
   return host_.get();
 }
 
+void QtHostLoader::SetLanguage(const UiLanguage& language) {
+  language_ = language;
+  if (host_ != nullptr)
+    host_->SetLanguage(language);
+}
+
 std::optional<std::size_t> QtHostLoader::ChooseApplication(
-    const std::string& fileName, const std::vector<std::string>& applications) {
+    const std::string& fileName, const std::vector<std::string>& applications,
+    std::size_t forTheType) {
   if (Get() == nullptr || chooser_ == nullptr)
     return std::nullopt;
-  return chooser_->ChooseApplication(fileName, applications);
+  return chooser_->ChooseApplication(fileName, applications, forTheType);
+}
+
+void QtHostLoader::ReportNoApplication(const std::string& fileName) {
+  if (Get() != nullptr && chooser_ != nullptr)
+    chooser_->ReportNoApplication(fileName);
 }
 
 }  // namespace orlix

@@ -31,10 +31,13 @@ class QtHostLoader final : public UiHostSource, public ApplicationChooser {
   void Anticipate() override;
   // The host when loaded already; never loads it.
   [[nodiscard]] UiHost* Loaded() const { return host_.get(); }
+  void SetLanguage(const UiLanguage& language) override;
 
   // None when the module can't be loaded.
   [[nodiscard]] std::optional<std::size_t> ChooseApplication(
-      const std::string& fileName, const std::vector<std::string>& applications) override;
+      const std::string& fileName, const std::vector<std::string>& applications,
+      std::size_t forTheType) override;
+  void ReportNoApplication(const std::string& fileName) override;
 
  private:
   void LoadModule();
@@ -50,10 +53,12 @@ class QtHostLoader final : public UiHostSource, public ApplicationChooser {
   std::thread fonts_;
   std::unique_ptr<UiHost> host_;
   ApplicationChooser* chooser_ = nullptr;
+  std::optional<UiLanguage> language_;
 };
 
 // What the shell asks of the window system, which is loaded after the
-// services are made: the user's choice of an application, and startup
+// services are made: the user's choice of an application (or the word
+// that there is none), and startup
 // tokens for launches. Before From(), and for tokens while the host is not
 // loaded (a run without a window has no input event to vouch for), there
 // is none.
@@ -63,8 +68,14 @@ class LaterHost final : public ApplicationChooser, public LaunchTokenSource {
   void From(QtHostLoader& loader) { loader_ = &loader; }
 
   [[nodiscard]] std::optional<std::size_t> ChooseApplication(
-      const std::string& fileName, const std::vector<std::string>& applications) override {
-    return loader_ != nullptr ? loader_->ChooseApplication(fileName, applications) : std::nullopt;
+      const std::string& fileName, const std::vector<std::string>& applications,
+      std::size_t forTheType) override {
+    return loader_ != nullptr ? loader_->ChooseApplication(fileName, applications, forTheType)
+                              : std::nullopt;
+  }
+  void ReportNoApplication(const std::string& fileName) override {
+    if (loader_ != nullptr)
+      loader_->ReportNoApplication(fileName);
   }
   [[nodiscard]] std::optional<LaunchToken> NextLaunchToken() override {
     UiHost* host = loader_ != nullptr ? loader_->Loaded() : nullptr;

@@ -2,16 +2,19 @@
 // dialog windows, the screen surface for measuring and making fonts, the
 // installed fonts and the embedded resources, and the answers to raise
 // requests while dialogs or the message box show, and the "Open with"
-// dialog (qt_application_chooser.h). The QApplication is made
+// dialog (qt_application_chooser.h); Qt's own translation of the
+// launcher's language. The QApplication is made
 // on first need, so loading the module costs no display connection; without
 // a display the run ends there, quietly. Lacks: a message loop of its own
 // (only modal runs spin one).
 #include <QApplication>
 #include <QByteArray>
 #include <QGuiApplication>
+#include <QLibraryInfo>
 #include <QMessageBox>
 #include <QString>
 #include <QStringList>
+#include <QTranslator>
 #include <cstddef>
 #include <cstdio>
 #include <cstdlib>
@@ -25,6 +28,7 @@
 #include "platform/qt/qt_dialog_window.h"
 #include "platform/qt/qt_fonts.h"
 #include "platform/qt/qt_host.h"
+#include "platform/qt/qt_host_texts.h"
 #include "platform/qt/qt_raise_server.h"
 #include "platform/qt/qt_resources.h"
 #include "platform/qt/qt_surface.h"
@@ -97,6 +101,12 @@ class StartupMessages {
 
 class QtUiHost final : public UiHost, public ApplicationChooser {
  public:
+  void SetLanguage(const UiLanguage& language) override {
+    language_ = language;
+    if (QApplication::instance() != nullptr)
+      LoadQtTranslation();
+  }
+
   void ShowMessage(const std::string& text, const std::string& caption,
                    ReadingOrder order) override {
     EnsureApplication();
@@ -104,6 +114,8 @@ class QtUiHost final : public UiHost, public ApplicationChooser {
                     QString::fromStdString(text), QMessageBox::Ok);
     // The texts come from the installation's files: markup in them is text.
     box.setTextFormat(Qt::PlainText);
+    // The launcher's own OK, as its product dialog shows it.
+    SetOkText(box, QString::fromStdString(language_.okText));
     ShowCaptionExactly(box);
     if (order == ReadingOrder::RightToLeft)
       box.setLayoutDirection(Qt::RightToLeft);
@@ -151,24 +163,70 @@ class QtUiHost final : public UiHost, public ApplicationChooser {
 
   const Resources& resources() const override { return resources_; }
 
-  std::optional<std::size_t> ChooseApplication(
-      const std::string& fileName, const std::vector<std::string>& applications) override {
+  std::optional<std::size_t> ChooseApplication(const std::string& fileName,
+                                               const std::vector<std::string>& applications,
+                                               std::size_t forTheType) override {
     EnsureApplication();
     QStringList names;
     for (const std::string& name : applications)
       names.append(QString::fromStdString(name));
-    // Over the innermost window: the launcher window whose button asked. It
-    // mirrors itself and keeps Qt's direction; the dialog takes Qt's.
-    QWidget* owner = openWindows_.empty() ? nullptr : openWindows_.back();
-    Qt::LayoutDirection direction = QGuiApplication::layoutDirection();
-    if (const auto* window = dynamic_cast<const QtDialogWindow*>(owner))
-      direction = window->LayoutRtl() ? Qt::RightToLeft : Qt::LeftToRight;
-    else if (owner != nullptr)
-      direction = owner->layoutDirection();
-    return RunApplicationChooser(owner, direction, QString::fromStdString(fileName), names);
+    QWidget* owner = ChooserOwner();
+    return RunApplicationChooser(owner, ChooserLanguageOver(owner),
+                                 QString::fromStdString(fileName), names, forTheType);
+  }
+
+  void ReportNoApplication(const std::string& fileName) override {
+    EnsureApplication();
+    QWidget* owner = ChooserOwner();
+    ShowNoApplication(owner, ChooserLanguageOver(owner), QString::fromStdString(fileName));
   }
 
  private:
+  // The innermost window: the launcher window whose button asked; none when
+  // the sole manual opens without one.
+  QWidget* ChooserOwner() const { return openWindows_.empty() ? nullptr : openWindows_.back(); }
+
+  // The launcher window mirrors itself and keeps Qt's direction, so its own
+  // flag tells; without a window, the launcher's language does.
+  ChooserLanguage ChooserLanguageOver(const QWidget* owner) const {
+    const HostTexts& texts = HostTextsFor(language_.code);
+    ChooserLanguage language;
+    language.direction =
+        language_.order == ReadingOrder::RightToLeft ? Qt::RightToLeft : Qt::LeftToRight;
+    if (const auto* window = dynamic_cast<const QtDialogWindow*>(owner))
+      language.direction = window->LayoutRtl() ? Qt::RightToLeft : Qt::LeftToRight;
+    else if (owner != nullptr)
+      language.direction = owner->layoutDirection();
+    language.openWith = QString::fromUtf8(texts.openWith);
+    language.chooseApplication = QString::fromUtf8(texts.chooseApplication);
+    language.otherApplications = QString::fromUtf8(texts.otherApplications);
+    language.noApplication = QString::fromUtf8(texts.noApplication);
+    language.ok = QString::fromStdString(language_.okText);
+    language.cancel = QString::fromStdString(language_.cancelText);
+    return language;
+  }
+
+  // Qt's texts of its own (standard buttons, context menus of text fields)
+  // in the launcher's language where Qt has them; Qt's English otherwise.
+  void LoadQtTranslation() const {
+    if (translator_ != nullptr) {
+      QCoreApplication::removeTranslator(translator_.get());
+      translator_.reset();
+    }
+    auto translator = std::make_unique<QTranslator>();
+    const QString name =
+        QStringLiteral("qtbase_") + QString::fromLatin1(HostTextsFor(language_.code).qtLocale);
+    if (translator->load(name, QLibraryInfo::path(QLibraryInfo::TranslationsPath)) &&
+        QCoreApplication::installTranslator(translator.get()))
+      translator_ = std::move(translator);
+    // Delivered now: a box made before Qt's posted notice arrived would
+    // otherwise have the launcher's OK put back to Qt's.
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::LanguageChange);
+    // A right-to-left translation would turn the whole application; the
+    // launcher window mirrors itself, and the rest is turned one by one.
+    QGuiApplication::setLayoutDirection(Qt::LeftToRight);
+  }
+
   void EnsureApplication() const {
     if (QApplication::instance() != nullptr)
       return;
@@ -183,10 +241,14 @@ class QtUiHost final : public UiHost, public ApplicationChooser {
     // application id from the desktop file name: both name the desktop entry.
     QCoreApplication::setApplicationName(QStringLiteral("com.orlix.ManualLauncher"));
     QGuiApplication::setDesktopFileName(QStringLiteral("com.orlix.ManualLauncher"));
+    LoadQtTranslation();
   }
 
+  UiLanguage language_;
   // Made when first needed, also from the const accessors.
   mutable std::unique_ptr<QApplication> app_;
+  // Goes before the application.
+  mutable std::unique_ptr<QTranslator> translator_;
   // The dialogs RunDialog runs and the message box shown, outermost first;
   // the first is the window that raise requests name.
   std::vector<QWidget*> openWindows_;
