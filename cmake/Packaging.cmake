@@ -100,10 +100,12 @@ set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
 # are wanted, not needed: without the Wayland platform Qt runs on XWayland
 # (the X11 one comes with libqt6gui6), and the window's pictures are
 # rendered at build time, so SVG only serves the desktop's icon theme in
-# the message box. Qt's own translations are not loaded: Qt's texts that
-# show are the buttons of the message box ("OK") and of the Open With
-# dialog, whose own texts are English. A PDF viewer opens the manuals.
-set(CPACK_DEBIAN_PACKAGE_RECOMMENDS "qt6-wayland, qt6-svg-plugins | libqt6svg6, pdf-viewer")
+# the message box. Qt's translations give its own buttons in the user's
+# language where the launcher's texts don't; without them they are
+# English. Japanese, Chinese and Korean need a CJK font, which the desktop
+# may lack: without one they show boxes. A PDF viewer opens the manuals.
+set(CPACK_DEBIAN_PACKAGE_RECOMMENDS
+    "qt6-wayland, qt6-svg-plugins | libqt6svg6, qt6-translations-l10n, fonts-noto-cjk, pdf-viewer")
 # The window host reaches Qt's Wayland connection through Qt's private
 # interface, which holds for this one Qt release only.
 set(CPACK_DEBIAN_PACKAGE_DEPENDS "qt6-base-abi (= ${Qt6_VERSION})")

@@ -79,12 +79,11 @@ recommends=$(dpkg-deb -f "$deb" Recommends)
 for package in libqt6gui6 libqt6widgets6 libxml2; do
   has "$depends" "$package" || fail "Depends lacks $package: $depends"
 done
-# Run-time plugins the launcher does without, and Qt's translations, which
-# it never loads.
-for package in qt6-wayland libqt6svg6 qt6-svg-plugins qt6-translations-l10n; do
+# Run-time plugins, translations and fonts the launcher does without.
+for package in qt6-wayland libqt6svg6 qt6-svg-plugins qt6-translations-l10n fonts-noto-cjk; do
   ! has "$depends" "$package" || fail "Depends holds $package: $depends"
 done
-for package in qt6-wayland libqt6svg6 pdf-viewer; do
+for package in qt6-wayland libqt6svg6 qt6-translations-l10n fonts-noto-cjk pdf-viewer; do
   has "$recommends" "$package" || fail "Recommends lacks $package: $recommends"
 done
 [ "$(dpkg-deb -f "$deb" Package)" = orlix-manuals ] || fail "package name"
