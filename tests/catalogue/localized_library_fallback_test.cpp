@@ -4,7 +4,9 @@
 #include <gtest/gtest.h>
 
 #include <cstdint>
+#include <cstdlib>
 #include <string>
+#include <string_view>
 #include <utility>
 
 #include "catalogue/localized_texts.h"
@@ -13,6 +15,20 @@
 
 namespace orlix {
 namespace {
+
+// The locale of this process's variables, without its codeset.
+std::string ProcessLocale() {
+  for (const char* name : {"LC_ALL", "LC_MESSAGES", "LANG"}) {
+    const char* value = std::getenv(name);
+    if (value == nullptr || *value == '\0')
+      continue;
+    const std::string_view locale(value);
+    if (locale == "C" || locale.starts_with("C.") || locale == "POSIX")
+      break;
+    return std::string(locale.substr(0, locale.find_first_of(".@")));
+  }
+  return "en_US";
+}
 
 class LocalizedLibraryFallbackTest : public test::PeFixtureTest {
  protected:
@@ -41,6 +57,11 @@ TEST_F(LocalizedLibraryFallbackTest, ABlockWithoutTheUsersLanguageComesInEnglish
   };
   for (const Row& row : rows) {
     SCOPED_TRACE(row.locale);
+    // Wine's loader takes the interface language from the process's locale
+    // variables alone, not from the thread's, which the fixture sets; the
+    // build runs this test under each of these locales.
+    if (test::UnderWine() && ProcessLocale() != row.locale)
+      continue;
     EXPECT_EQ(FirstTexts(row.lcid), std::make_pair(row.text, row.text));
   }
 }
