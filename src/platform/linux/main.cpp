@@ -86,7 +86,7 @@ int main(int argc, char** argv) {
 
   orlix::UnixInstanceMarker marker;
   // Declared after the marker, so the window system goes first at exit.
-  orlix::QtHostLoader ui(orlix::GetProgramFolder(services));
+  orlix::QtHostLoader ui(orlix::GetProgramFolder(services), services.diagnostics);
   host.From(ui);
   orlix::CZindraApp application(services, marker, ui);
   application.InitInstance(arguments);
