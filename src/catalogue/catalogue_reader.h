@@ -21,6 +21,12 @@ namespace orlix {
 // catalogue below the limit readable on both.
 inline constexpr std::size_t kMaxCatalogueBytes = 3'333'333;
 
+// A document, catalogue or LOCALIZE.XML, holding a run of character data
+// longer than this many bytes of UTF-8 is broken on every platform, the
+// content of its own entities counted where they are referred to: libxml2's
+// limit on one text, which Windows' DOM does not have.
+inline constexpr std::size_t kMaxXmlTextBytes = 10'000'000;
+
 // The file loads and holds DeviceID, DriverName, ManualType, Language and
 // FileName (an empty element counts).
 [[nodiscard]] bool IsCompleteCatalogue(const Services& services, std::string_view path);

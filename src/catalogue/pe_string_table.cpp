@@ -32,6 +32,8 @@ constexpr std::size_t kStringsPerBlock = 16;
 // LANG_NEUTRAL with SUBLANG_NEUTRAL.
 constexpr std::uint16_t kPrimaryLanguageMask = 0x03FF;
 constexpr std::uint16_t kNeutralLanguage = 0;
+constexpr std::uint16_t kDefaultSublanguage = 0x0400;  // SUBLANG_DEFAULT << 10
+constexpr std::uint16_t kEnglishUnitedStates = 0x0409;
 // Block n holds the ids 16 (n - 1) to 16 (n - 1) + 15, so 4096 blocks hold
 // every id a string can have.
 constexpr std::uint32_t kLastBlock = 4096;
@@ -164,8 +166,7 @@ class PeStringTable::Walker {
       : file_(file),
         sections_(sections),
         resources_(resources),
-        preferred_{userLanguage, static_cast<std::uint16_t>(userLanguage & kPrimaryLanguageMask),
-                   kNeutralLanguage},
+        preferred_(PreferredLanguages(userLanguage)),
         strings_(strings) {}
 
   [[nodiscard]] bool Walk() {
@@ -311,8 +312,22 @@ class PeStringTable::Walker {
   const Bytes& file_;
   const std::vector<Section>& sections_;
   Region resources_;
-  // The order in which LoadStringW's loader looks for a block's language.
-  std::array<std::uint32_t, 3> preferred_;
+  using Preferences = std::array<std::uint32_t, 5>;
+
+  // The order in which LoadStringW's loader looks for a block's language:
+  // the user's interface language, its primary language alone, the neutral
+  // language, the primary language's main sublanguage (Windows gives a user
+  // of a country without an interface language of its own, such as German
+  // (Austria), the main one), English (United States); then the first the
+  // block lists. Here the user's and the system's defaults are one locale.
+  [[nodiscard]] static Preferences PreferredLanguages(std::uint16_t user) {
+    const auto primary = static_cast<std::uint16_t>(user & kPrimaryLanguageMask);
+    const std::uint16_t main =
+        primary == kNeutralLanguage ? kNeutralLanguage : primary | kDefaultSublanguage;
+    return {user, primary, kNeutralLanguage, main, kEnglishUnitedStates};
+  }
+
+  Preferences preferred_;
   std::map<std::uint16_t, Location>& strings_;
   std::size_t visited_ = 0;
 };

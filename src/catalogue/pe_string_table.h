@@ -30,7 +30,8 @@ class PeStringTable {
   // loader would pick for a user interface in `userLanguage` (a Windows
   // language identifier; 0 when the language is unknown): that language,
   // else its primary language with the neutral sublanguage, else the neutral
-  // language, else the first language the block holds.
+  // language, else the primary language's main sublanguage, else English
+  // (United States), else the first language the block holds.
   [[nodiscard]] static std::optional<PeStringTable> Parse(std::string_view bytes,
                                                           std::uint16_t userLanguage = 0);
 

@@ -24,10 +24,11 @@ namespace orlix {
 // Blanks, tabs, carriage returns and line feeds removed at both ends.
 [[nodiscard]] std::string_view TrimAsciiWhitespace(std::string_view text);
 
-// The byte marks that open a UTF-8 file with a signature and a UTF-16
-// little-endian one.
+// The byte marks that open a UTF-8 file with a signature and a UTF-16 one
+// in either byte order.
 inline constexpr std::string_view kUtf8Signature = "\xEF\xBB\xBF";
 inline constexpr std::string_view kUtf16LeMark = "\xFF\xFE";
+inline constexpr std::string_view kUtf16BeMark = "\xFE\xFF";
 
 [[nodiscard]] std::size_t Utf16Length(std::string_view utf8);
 [[nodiscard]] std::u16string Utf8ToUtf16(std::string_view utf8);

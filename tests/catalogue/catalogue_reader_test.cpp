@@ -246,7 +246,8 @@ TEST_F(CatalogueReaderTest, ManyReferencesToALargeEntityReadAsEmpty) {
     return whole;
   };
   const std::string text = "<!DOCTYPE r [<!ENTITY x \"" + repeat("x", 20000) + "\">]><r>" +
-                           "<DeviceID>" + repeat("&x;", 1000) + "</DeviceID>" +
+                           // Each run of text short, the whole past the walk's budget.
+                           "<DeviceID>" + repeat("<b>&x;</b>", 1000) + "</DeviceID>" +
                            "<FileName>&x;</FileName></r>";
   machine_.AddCatalogue("P", "opeg", "EN", text);
   EXPECT_EQ(ReadCatalogueValue(machine_.services(), "DeviceID", CataloguePathOf("opeg")), "");

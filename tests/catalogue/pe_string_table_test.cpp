@@ -100,7 +100,8 @@ TEST_F(PeStringTableTest, PrefersTheNeutralLanguageElseTakesTheFirst) {
 
 // LoadStringW takes each block in the user's interface language, else in
 // that language without its sublanguage, else in the neutral language, else
-// in the first language the block holds.
+// in its main sublanguage, else in English (United States), else in the
+// first language the block holds.
 TEST_F(PeStringTableTest, ChoosesEachBlockByTheUsersLanguage) {
   struct Row {
     std::uint16_t language;

@@ -101,6 +101,12 @@ class InstalledLauncher {
   // user. False, with the reason, when this test process can't do that.
   [[nodiscard]] bool RunUnprivileged(std::string& reason);
 
+  // From now on every start goes through `command` (a program that runs the
+  // rest of its arguments, such as prlimit with its options and "--").
+  void StartThrough(const Arguments& command) {
+    wrapper_.insert(wrapper_.begin(), command.begin(), command.end());
+  }
+
   // Each launch's arguments: "pdf" or "web" first, then the file or address.
   [[nodiscard]] std::vector<Arguments> Launches() const;
   // True once at least `count` launches were recorded.

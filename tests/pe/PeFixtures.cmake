@@ -43,7 +43,7 @@ function(orlix_pe_fixture name)
   endif()
 endfunction()
 
-foreach(name full en_only languages)
+foreach(name full en_only languages english_german)
   if(name STREQUAL "full")
     set(rc ${pe_output_dir}/localize_full.rc)
   else()

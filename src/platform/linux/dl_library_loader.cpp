@@ -1,8 +1,17 @@
 #include "platform/linux/dl_library_loader.h"
 
 #include <dlfcn.h>
+#include <elf.h>
+#include <link.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
+#include <cerrno>
+#include <cstdint>
+#include <cstring>
 #include <string>
+#include <string_view>
+#include <system_error>
 #include <utility>
 
 #include "platform/linux/linux_file_system.h"
@@ -82,16 +91,83 @@ class DlLibraryLoader final : public LibraryLoader {
   const MachineFolders& folders_;
 };
 
+// Reads exactly `length` bytes at `offset`.
+bool ReadAt(int fd, void* into, std::size_t length, off_t offset) {
+  auto* bytes = static_cast<char*>(into);
+  while (length > 0) {
+    const ssize_t got = ::pread(fd, bytes, length, offset);
+    if (got < 0 && errno == EINTR)
+      continue;
+    if (got <= 0)
+      return false;
+    bytes += got;
+    length -= static_cast<std::size_t>(got);
+    offset += got;
+  }
+  return true;
+}
+
+// The dynamic loader maps the segments that the program headers name
+// without checking that the file holds them, and a truncated library then
+// ends the process with SIGBUS at the first touch: why a file of this
+// machine's kind is no loadable library, or empty when it may be one.
+std::string ElfDamage(int fd) {
+  struct stat info {};
+  if (::fstat(fd, &info) != 0)
+    return "cannot be read";
+  const auto size = static_cast<std::uint64_t>(info.st_size);
+  ElfW(Ehdr) header{};
+  if (!ReadAt(fd, &header, sizeof header, 0) || std::memcmp(header.e_ident, ELFMAG, SELFMAG) != 0) {
+    return "not a library";
+  }
+  // Another kind of ELF file the loader refuses itself, without mapping it.
+  if (header.e_ident[EI_CLASS] != (sizeof(void*) == 8 ? ELFCLASS64 : ELFCLASS32) ||
+      header.e_phentsize != sizeof(ElfW(Phdr)))
+    return {};
+  if (header.e_phoff > size ||
+      std::uint64_t{header.e_phnum} * sizeof(ElfW(Phdr)) > size - header.e_phoff) {
+    return "damaged: its program headers lie past the end of the file";
+  }
+  for (std::size_t i = 0; i < header.e_phnum; ++i) {
+    ElfW(Phdr) segment{};
+    if (!ReadAt(fd, &segment, sizeof segment,
+                static_cast<off_t>(header.e_phoff + i * sizeof(ElfW(Phdr))))) {
+      return "cannot be read";
+    }
+    if (segment.p_type == PT_LOAD &&
+        (segment.p_offset > size || segment.p_filesz > size - segment.p_offset)) {
+      return "damaged: a segment lies past the end of the file";
+    }
+  }
+  return {};
+}
+
 }  // namespace
 
 LibraryFile LoadLibraryFile(const std::string& path) {
   LibraryFile file;
+  errno = 0;
   file.fd = OpenRegularForReading(path, Links::Follow);
-  if (!file.fd.valid())
+  if (!file.fd.valid()) {
+    // Opened, then refused as no regular file: errno tells nothing.
+    file.error = errno != 0 ? std::error_code(errno, std::generic_category()).message()
+                            : "not a regular file";
     return file;
-  file.handle = ::dlopen(DescriptorPath(file.fd).c_str(), RTLD_NOW | RTLD_LOCAL);
+  }
+  if (std::string damage = ElfDamage(file.fd.get()); !damage.empty()) {
+    file.error = std::move(damage);
+    file.fd.Reset();
+    return file;
+  }
+  const std::string name = DescriptorPath(file.fd);
+  file.handle = ::dlopen(name.c_str(), RTLD_NOW | RTLD_LOCAL);
   if (file.handle == nullptr) {
-    ::dlerror();
+    const char* reason = ::dlerror();
+    std::string_view text = reason != nullptr ? reason : "cannot be loaded";
+    // The loader names the file by its descriptor; the caller knows its path.
+    if (text.starts_with(name + ": "))
+      text.remove_prefix(name.size() + 2);
+    file.error = std::string(text);
     file.fd.Reset();
   }
   return file;

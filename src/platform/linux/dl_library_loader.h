@@ -16,6 +16,8 @@ namespace orlix {
 struct LibraryFile {
   void* handle = nullptr;  // null when nothing was loaded
   UniqueFd fd;
+  // Why nothing was loaded, for a diagnostic line; empty when loaded.
+  std::string error;
 };
 
 // Loads the regular file at `path` and nothing else: it is opened without

@@ -2,8 +2,10 @@
 
 #include <libxml/parser.h>
 #include <libxml/tree.h>
+#include <libxml/xmlerror.h>
 
 #include <algorithm>
+#include <cstring>
 #include <deque>
 #include <limits>
 #include <mutex>
@@ -11,6 +13,7 @@
 #include <string>
 #include <vector>
 
+#include "catalogue/catalogue_reader.h"
 #include "common/text.h"
 #include "platform/linux/linux_file_system.h"
 
@@ -90,6 +93,11 @@ class ExpandedWalk {
   // True once the walk stopped early because the expansions grew too large.
   [[nodiscard]] bool exhausted() const { return exhausted_; }
 
+  // How many elements the walk has come out of: an end tag between two
+  // pieces of text ends a run of character data, a way out of an entity's
+  // content does not.
+  [[nodiscard]] std::size_t endTags() const { return endTags_; }
+
   // Counts `units` of work done inside an expansion against the budget.
   void Spend(std::size_t units) {
     if (references_.empty())
@@ -120,6 +128,8 @@ class ExpandedWalk {
           break;
         parent = references_.back();
         references_.pop_back();
+      } else {
+        ++endTags_;
       }
       if (parent == nullptr)
         break;
@@ -181,8 +191,39 @@ class ExpandedWalk {
   const xmlNode* node_ = nullptr;
   std::vector<const xmlNode*> references_;
   std::size_t spent_ = 0;
+  std::size_t endTags_ = 0;
   bool exhausted_ = false;
 };
+
+// Whether a run of character data below the root, entities' content in
+// place, is longer than the launcher takes. Within the walk's budget only,
+// as every other reading of the document.
+bool HasTextPastLimit(const xmlNode* root) {
+  std::size_t run = 0;
+  std::size_t endTags = 0;
+  for (ExpandedWalk walk(root); walk.node() != nullptr; walk.Next()) {
+    const xmlNode* node = walk.node();
+    if (node->type == XML_ENTITY_REF_NODE)
+      continue;
+    if (node->type != XML_TEXT_NODE && node->type != XML_CDATA_SECTION_NODE) {
+      run = 0;
+      continue;
+    }
+    const std::size_t length =
+        node->content == nullptr ? 0 : std::strlen(reinterpret_cast<const char*>(node->content));
+    // A CDATA section is a run of its own, as for the parser.
+    if (node->type == XML_CDATA_SECTION_NODE || walk.endTags() != endTags)
+      run = 0;
+    endTags = walk.endTags();
+    run += length;
+    if (run > kMaxXmlTextBytes)
+      return true;
+    if (node->type == XML_CDATA_SECTION_NODE)
+      run = 0;
+    walk.Spend(length);
+  }
+  return false;
+}
 
 bool IsXmlBlank(char c) {
   return c == ' ' || c == '\t' || c == '\r' || c == '\n';
@@ -290,6 +331,10 @@ std::unique_ptr<XmlDocument> LibxmlParser::Load(std::string_view path, std::size
   std::unique_ptr<xmlDoc, DocFree> doc(xmlCtxtReadMemory(
       context, bytes->data(), static_cast<int>(bytes->size()), nullptr, nullptr, kOptions));
   if (!doc || xmlDocGetRootElement(doc.get()) == nullptr)
+    return nullptr;
+  // At a text past its own limit the parser stops, reports no memory, and
+  // still gives the document, cut short there.
+  if (context->errNo == XML_ERR_NO_MEMORY || HasTextPastLimit(xmlDocGetRootElement(doc.get())))
     return nullptr;
   return std::make_unique<LibxmlDocument>(std::move(doc));
 }

@@ -4,6 +4,7 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <utility>
 
 #include "common/text.h"
 #include "version/settings_reader.h"
@@ -52,12 +53,16 @@ std::optional<std::string> FindValue(std::string_view text, std::string_view sec
   return found;
 }
 
-std::string DecodeUtf16Le(std::string_view bytes) {
+enum class ByteOrder { kLittleEndian, kBigEndian };
+
+// A last odd byte is dropped, as the system's reader drops it.
+std::string DecodeUtf16(std::string_view bytes, ByteOrder order) {
+  const std::size_t high = order == ByteOrder::kBigEndian ? 0 : 1;
   std::u16string units;
   units.reserve(bytes.size() / 2);
   for (std::size_t i = 0; i + 1 < bytes.size(); i += 2) {
-    units.push_back(static_cast<char16_t>(static_cast<unsigned char>(bytes[i]) |
-                                          (static_cast<unsigned char>(bytes[i + 1]) << 8)));
+    units.push_back(static_cast<char16_t>(static_cast<unsigned char>(bytes[i + 1 - high]) |
+                                          (static_cast<unsigned char>(bytes[i + high]) << 8)));
   }
   return Utf16ToUtf8(units);
 }
@@ -86,10 +91,14 @@ class LinuxSettingsReader final : public SettingsFileReader {
     if (!bytes)
       return std::nullopt;
     const std::string_view content = *bytes;
-    if (content.starts_with(kUtf16LeMark)) {
+    // Windows' reader takes either byte order by its mark.
+    for (const auto& [mark, order] : {std::pair{kUtf16LeMark, ByteOrder::kLittleEndian},
+                                      std::pair{kUtf16BeMark, ByteOrder::kBigEndian}}) {
+      if (!content.starts_with(mark))
+        continue;
       if (content.size() > kUtf16Limit)
         return std::nullopt;
-      return DecodeUtf16Le(content.substr(kUtf16LeMark.size()));
+      return DecodeUtf16(content.substr(mark.size()), order);
     }
     if (content.size() > kSettingsFileLimit)
       return std::nullopt;

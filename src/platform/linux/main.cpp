@@ -1,6 +1,9 @@
 // orlix-manuals: the launcher's entry point. The startup runs on the Linux
 // services; the Qt host is loaded only when a window or a message box is
 // needed.
+#include <sys/resource.h>
+
+#include <algorithm>
 #include <cstdio>
 #include <optional>
 #include <string_view>
@@ -41,6 +44,22 @@ std::optional<std::string_view> InformationAsked(int argc, char** argv) {
   return std::nullopt;
 }
 
+// A session may start programs with a soft limit on descriptors far below
+// what GLib and Qt need once a window runs (each wake-up takes a pipe), and
+// leaves raising it to the program, as desktop programs do. Unlimited is
+// capped, since some code sizes its tables by the limit.
+void RaiseDescriptorLimit() {
+  constexpr rlim_t kCap = rlim_t{1} << 20;
+  rlimit limit{};
+  if (::getrlimit(RLIMIT_NOFILE, &limit) != 0)
+    return;
+  const rlim_t wanted = limit.rlim_max == RLIM_INFINITY ? kCap : std::min(limit.rlim_max, kCap);
+  if (limit.rlim_cur != RLIM_INFINITY && limit.rlim_cur >= wanted)
+    return;
+  limit.rlim_cur = wanted;
+  static_cast<void>(::setrlimit(RLIMIT_NOFILE, &limit));
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -49,6 +68,8 @@ int main(int argc, char** argv) {
     // A full disk or a closed pipe must not pass for the text.
     return written && std::fflush(stdout) == 0 ? 0 : 1;
   }
+
+  RaiseDescriptorLimit();
 
   // Outlives the platform, whose shell asks it for launch tokens and, where
   // no application takes a file, for the user's choice of one.
@@ -65,7 +86,7 @@ int main(int argc, char** argv) {
 
   orlix::UnixInstanceMarker marker;
   // Declared after the marker, so the window system goes first at exit.
-  orlix::QtHostLoader ui(orlix::GetProgramFolder(services));
+  orlix::QtHostLoader ui(orlix::GetProgramFolder(services), services.diagnostics);
   host.From(ui);
   orlix::CZindraApp application(services, marker, ui);
   application.InitInstance(arguments);

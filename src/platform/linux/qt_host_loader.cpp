@@ -3,9 +3,11 @@
 #include <dlfcn.h>
 
 #include <cstring>
+#include <string>
 #include <system_error>
 #include <utility>
 
+#include "common/text.h"
 #include "platform/linux/dl_library_loader.h"
 #include "platform/qt/qt_host.h"
 
@@ -48,7 +50,8 @@ std::thread Started(Work work) {
 
 }  // namespace
 
-QtHostLoader::QtHostLoader(std::string programFolder) : programFolder_(std::move(programFolder)) {}
+QtHostLoader::QtHostLoader(std::string programFolder, const Diagnostics& diagnostics)
+    : programFolder_(std::move(programFolder)), diagnostics_(diagnostics) {}
 
 QtHostLoader::~QtHostLoader() {
   Join();
@@ -91,12 +94,15 @@ UiHost* QtHostLoader::Get() {
   if (!loading_.joinable())
     LoadModule();
   Join();
-  if (create_ == nullptr)
+  if (create_ != nullptr)
+    host_.reset(create_());
+  if (host_ == nullptr) {
+    ReportFailure();
     return nullptr;
-  host_.reset(create_());
-  if (host_ != nullptr && chooserFor_ != nullptr)
+  }
+  if (chooserFor_ != nullptr)
     chooser_ = chooserFor_(host_.get());
-  if (host_ != nullptr && language_)
+  if (language_)
     host_->SetLanguage(*language_);
   return host_.get();
 }
@@ -105,6 +111,23 @@ void QtHostLoader::SetLanguage(const UiLanguage& language) {
   language_ = language;
   if (host_ != nullptr)
     host_->SetLanguage(language);
+}
+
+void QtHostLoader::ReportFailure() const {
+  std::string reason;
+  if (programFolder_.empty() || programFolder_.front() != '/')
+    reason = "the program's folder is unknown";
+  else if (module_.handle == nullptr)
+    reason = module_.error;
+  else if (create_ == nullptr)
+    reason = std::string("no entry point ") + kQtHostFactoryName;
+  else
+    reason = "it gave no window system";
+  // Escaped as outside text is: a damaged file names what the loader reports.
+  const std::string quoted = QuotedForDiagnostics(reason);
+  diagnostics_.Report("cannot load the window system module " +
+                      QuotedForDiagnostics(programFolder_ + "/" + kModuleName) + ": " +
+                      quoted.substr(1, quoted.size() - 2));
 }
 
 std::optional<std::size_t> QtHostLoader::ChooseApplication(

@@ -6,21 +6,24 @@
 #include <thread>
 
 #include "platform/application_chooser.h"
+#include "platform/diagnostics.h"
 #include "platform/launch_token.h"
 #include "platform/linux/dl_library_loader.h"
 #include "platform/ui_host.h"
 
 // Loads the Qt host module from the program folder the first time a window
 // or a message box is needed, so a run that needs neither never loads Qt
-// or connects to a display. The module is never unloaded: Qt keeps
+// or connects to a display. A module that can't be loaded is named on the
+// diagnostics with the reason, once. The module is never unloaded: Qt keeps
 // pointers into it until the process ends. Its "Open with" dialog loads it
 // the same way.
 namespace orlix {
 
 class QtHostLoader final : public UiHostSource, public ApplicationChooser {
  public:
-  // `programFolder` without a trailing separator.
-  explicit QtHostLoader(std::string programFolder);
+  // `programFolder` without a trailing separator; `diagnostics` must outlive
+  // the loader.
+  QtHostLoader(std::string programFolder, const Diagnostics& diagnostics);
   ~QtHostLoader() override;
   QtHostLoader(const QtHostLoader&) = delete;
   QtHostLoader& operator=(const QtHostLoader&) = delete;
@@ -42,8 +45,10 @@ class QtHostLoader final : public UiHostSource, public ApplicationChooser {
  private:
   void LoadModule();
   void Join();
+  void ReportFailure() const;
 
   std::string programFolder_;
+  const Diagnostics& diagnostics_;
   bool tried_ = false;
   // Never unloaded; its descriptor is closed only with the loader.
   LibraryFile module_;

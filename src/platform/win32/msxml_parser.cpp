@@ -5,6 +5,7 @@
 // space not preserved; loaded from the bytes of a local file; the first descendant of a name
 // among getElementsByTagName("*"), compared by node name; its value through
 // `text`.
+// A document with a run of text past kMaxXmlTextBytes counts as not loaded.
 // Lacks: any use of parseError (a load either gives true or the document is
 // absent); a limit of its own on entity expansion, which is the DOM's.
 #include "platform/win32/msxml_parser.h"
@@ -20,8 +21,10 @@
 #include <deque>
 #include <optional>
 #include <string>
+#include <string_view>
 #include <utility>
 
+#include "catalogue/catalogue_reader.h"
 #include "common/text.h"
 #include "platform/win32/unique_handle.h"
 
@@ -132,6 +135,88 @@ const XmlElement* MsxmlElement::FirstDescendant(std::string_view name) const {
   return nullptr;
 }
 
+// The bytes of UTF-8 that the text takes, a lone surrogate as U+FFFD.
+std::size_t Utf8Length(std::wstring_view text) {
+  std::size_t length = 0;
+  for (std::size_t i = 0; i < text.size(); ++i) {
+    const wchar_t unit = text[i];
+    if (unit < 0x80) {
+      length += 1;
+    } else if (unit < 0x800) {
+      length += 2;
+    } else if (unit >= 0xD800 && unit < 0xDC00 && i + 1 < text.size() && text[i + 1] >= 0xDC00 &&
+               text[i + 1] < 0xE000) {
+      length += 4;
+      ++i;
+    } else {
+      length += 3;
+    }
+  }
+  return length;
+}
+
+// The character data of a text or CDATA node, exactly as stored.
+std::size_t DataLength(const ComPtr<IXMLDOMNode>& node) {
+  VARIANT value;
+  ::VariantInit(&value);
+  std::size_t length = 0;
+  if (SUCCEEDED(node->get_nodeValue(&value)) && value.vt == VT_BSTR && value.bstrVal != nullptr)
+    length = Utf8Length(std::wstring_view(value.bstrVal, ::SysStringLen(value.bstrVal)));
+  ::VariantClear(&value);
+  return length;
+}
+
+// Whether a run of character data below the root, entities' content in
+// place, is longer than libxml2 takes in one text, which this DOM does not
+// refuse: one limit for the launcher on every platform. Walked without
+// recursion, entity references entered like elements but ending no run.
+bool HasTextPastLimit(IXMLDOMElement* root) {
+  ComPtr<IXMLDOMNode> node;
+  if (FAILED(root->get_firstChild(node.Receive())))
+    return false;
+  std::size_t run = 0;
+  std::size_t depth = 1;
+  while (node) {
+    DOMNodeType type = NODE_INVALID;
+    if (FAILED(node->get_nodeType(&type)))
+      return false;
+    if (type == NODE_TEXT || type == NODE_CDATA_SECTION) {
+      // A CDATA section is a run of its own, as for libxml2.
+      if (type == NODE_CDATA_SECTION)
+        run = 0;
+      run += DataLength(node);
+      if (run > kMaxXmlTextBytes)
+        return true;
+      if (type == NODE_CDATA_SECTION)
+        run = 0;
+    } else if (type != NODE_ENTITY_REFERENCE) {
+      run = 0;
+    }
+    ComPtr<IXMLDOMNode> next;
+    if ((type == NODE_ELEMENT || type == NODE_ENTITY_REFERENCE) &&
+        SUCCEEDED(node->get_firstChild(next.Receive())) && next) {
+      node = std::move(next);
+      ++depth;
+      continue;
+    }
+
+    while (node) {
+      if (SUCCEEDED(node->get_nextSibling(next.Receive())) && next) {
+        node = std::move(next);
+        break;
+      }
+      ComPtr<IXMLDOMNode> parent;
+      if (--depth == 0 || FAILED(node->get_parentNode(parent.Receive())) || !parent)
+        return false;
+      DOMNodeType parentType = NODE_INVALID;
+      if (SUCCEEDED(parent->get_nodeType(&parentType)) && parentType == NODE_ELEMENT)
+        run = 0;  // its end tag
+      node = std::move(parent);
+    }
+  }
+  return false;
+}
+
 ComPtr<IXMLDOMDocument2> CreateDocument() {
   CLSID documentClass{};
   if (FAILED(::CLSIDFromProgID(L"Msxml2.DOMDocument.3.0", &documentClass)))
@@ -210,8 +295,10 @@ class MsxmlParser final : public XmlParser {
     if (document->load(source, &loaded) != S_OK || loaded != VARIANT_TRUE)
       return nullptr;
     ComPtr<IXMLDOMElement> root;
-    if (FAILED(document->get_documentElement(root.Receive())) || !root)
+    if (FAILED(document->get_documentElement(root.Receive())) || !root ||
+        HasTextPastLimit(root.get())) {
       return nullptr;
+    }
     return std::make_unique<MsxmlDocument>(std::move(document), std::move(root));
   }
 };
