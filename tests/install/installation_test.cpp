@@ -413,6 +413,16 @@ TEST_F(InstallationTest, DesktopEntryStartsTheLauncherFromTheStartMenu) {
   // from 30 to 356.
   ASSERT_TRUE(display.MovePointer(windows.front(), 190, 149));
   ASSERT_TRUE(display.Click(1));
+  // Nothing on this desktop opens a PDF: the launcher says so in French, and
+  // counts the opening once the box is closed.
+  std::vector<WindowId> boxes;
+  ASSERT_TRUE(WaitUntil([&] {
+    boxes = display.VisibleWindows("Ouvrir avec");
+    return !boxes.empty() || !launcher.Running();
+  })) << launcher.Log();
+  ASSERT_FALSE(boxes.empty()) << launcher.Log();
+  ASSERT_TRUE(display.Focus(boxes.front()));
+  ASSERT_TRUE(display.Keys({"Return"}));
   EXPECT_TRUE(WaitUntil([&] {
     const std::vector<int> items = test::IncrementedItems(usage.Journal());
     return std::find(items.begin(), items.end(), kStartedFromStartMenu) != items.end();
