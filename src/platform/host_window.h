@@ -157,6 +157,10 @@ class DialogWindow : public HostWindow {
   // The heading the window paints itself, which assistive technologies
   // should see as a label of the window; an empty text shows none.
   virtual void SetAccessibleHeading(std::string_view /*text*/, Rect /*rect*/) {}
+
+  // What the painted buttons belong to, told as the name of their list, so
+  // that a screen reader says whose they are; told again when it changes.
+  virtual void SetAccessibleListName(std::string_view /*name*/) {}
 };
 
 }  // namespace orlix

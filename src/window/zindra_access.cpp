@@ -1,10 +1,12 @@
 // The launcher window as assistive technologies see it: the title and the
 // category buttons it paints itself, published to the host with the texts
-// painted for them, and the highlight as the buttons' focus.
+// painted for them, named after the product shown, and the highlight as
+// the buttons' focus.
 #include <string>
 #include <vector>
 
 #include "catalogue/catalogue_reader.h"
+#include "catalogue/product_names.h"
 #include "opening/open_manual.h"
 #include "window/zindra_dlg.h"
 
@@ -47,6 +49,12 @@ void CZindraDlg::PublishAccessibleItems() {
 void CZindraDlg::PublishAccessibleHeading() {
   if (window_ != nullptr)
     window_->SetAccessibleHeading(application_.Text(kTitleText), kTitleRect);
+}
+
+void CZindraDlg::PublishAccessibleListName() {
+  // The name box's text without the blank it paints before it.
+  if (window_ != nullptr)
+    window_->SetAccessibleListName(DisplayForm(catalogue.productFolder));
 }
 
 void CZindraDlg::OnAccessiblePress(std::int32_t item) {

@@ -129,6 +129,7 @@ bool CZindraDlg::OnInitDialog(DialogWindow& window) {
   staticBrush = Rgb{255, 255, 255};
   CreateControls();
   PublishAccessibleHeading();
+  PublishAccessibleListName();
   BuildAccessibleItems();
   PublishAccessibleItems();
   return true;

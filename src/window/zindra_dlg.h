@@ -148,6 +148,8 @@ class CZindraDlg : public WindowClient, public OpeningContext {
   void BuildAccessibleItems();
   void PublishAccessibleItems();
   void PublishAccessibleHeading();
+  // The product shown, as the name of the category list.
+  void PublishAccessibleListName();
 
   // One paint: the paint handler with the erase handler that its paint cycle
   // may run. What it read is forgotten when it ends, so the next paint reads

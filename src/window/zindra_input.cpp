@@ -136,6 +136,8 @@ void CZindraDlg::ChangeProduct() {
   // The whole background again, so that the buttons of categories the new
   // product lacks disappear.
   RepaintWhole();
+  // Renamed first, so that the new focus is heard with the new name.
+  PublishAccessibleListName();
   PublishAccessibleItems();
 }
 

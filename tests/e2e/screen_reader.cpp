@@ -32,6 +32,10 @@ constexpr std::string_view kSessionBusConfig = R"(<!DOCTYPE busconfig PUBLIC
 
 constexpr const char* kBusLauncher = "/usr/libexec/at-spi-bus-launcher";
 
+constexpr const char* kHeardEvents[] = {"focus:", "object:state-changed:focused",
+                                        "object:state-changed:selected",
+                                        "object:property-change:accessible-name"};
+
 // The first line a child writes to `fd`, waited for.
 std::string ReadLine(int fd) {
   std::string line;
@@ -215,8 +219,7 @@ ScreenReader::ScreenReader(const std::string& sessionBus) {
   if (atspi_init() < 0)
     return;
   listener_ = atspi_event_listener_new(&ScreenReader::OnEvent, this, nullptr);
-  for (const char* type :
-       {"focus:", "object:state-changed:focused", "object:state-changed:selected"}) {
+  for (const char* type : kHeardEvents) {
     if (atspi_event_listener_register(listener_, type, nullptr) == 0) {
       g_object_unref(listener_);
       listener_ = nullptr;
@@ -227,8 +230,7 @@ ScreenReader::ScreenReader(const std::string& sessionBus) {
 
 ScreenReader::~ScreenReader() {
   if (listener_ != nullptr) {
-    for (const char* type :
-         {"focus:", "object:state-changed:focused", "object:state-changed:selected"})
+    for (const char* type : kHeardEvents)
       atspi_event_listener_deregister(listener_, type, nullptr);
     g_object_unref(listener_);
   }

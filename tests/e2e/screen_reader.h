@@ -14,7 +14,8 @@
 // What a screen reader sees: a private D-Bus session with AT-SPI's bus
 // launcher, which starts the accessibility bus and its registry, and a
 // client of that bus (libatspi, as screen readers use it) that walks the
-// applications' objects and records their focus and selection events.
+// applications' objects and records their focus, selection and name
+// events.
 using AtspiAccessible = struct _AtspiAccessible;
 using AtspiEventListener = struct _AtspiEventListener;
 using AtspiEvent = struct _AtspiEvent;
@@ -74,7 +75,8 @@ class Accessible {
 };
 
 struct AccessibleEvent {
-  // "focus:", "object:state-changed:focused", "object:state-changed:selected".
+  // "focus:", "object:state-changed:focused", "object:state-changed:selected",
+  // "object:property-change:accessible-name".
   std::string type;
   std::string source;
   int detail = 0;

@@ -121,6 +121,24 @@ TEST_F(WindowAccessTest, ProductChangePublishesTheNewProductsCategories) {
   });
 }
 
+TEST_F(WindowAccessTest, TheListIsNamedAfterTheProductShownAndRenamedBeforeItsNewItems) {
+  Offer({"opeg"}, "XP-100__200 Series");
+  Offer({"admg"}, "XP-200");
+  Window().runProductSelection = [](const std::string&, const std::string&) {
+    return std::optional<std::string>("XP-200");
+  };
+  Window().catalogue.productFolder = "XP-100__200 Series";
+  Show([&](RecordingWindow& window) {
+    // As the name box shows it, without its blank.
+    EXPECT_EQ(window.accessibleListName, "XP-100/200 Series");
+    const int before = window.accessiblePublications;
+    Window().OnCommand(kProductButtonId);
+    EXPECT_EQ(window.accessibleListName, "XP-200");
+    EXPECT_EQ(window.listNamedAfterPublications, before);
+    EXPECT_GT(window.accessiblePublications, before);
+  });
+}
+
 TEST_F(WindowAccessTest, PressOpensThatItemsCategoryNotTheHighlightedOne) {
   Offer({"opeg", "useg", "admg"});
   Show([&](RecordingWindow&) {

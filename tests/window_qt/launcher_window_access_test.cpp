@@ -124,10 +124,11 @@ TEST_F(LauncherAccessTest, TitleNameBoxAndProductButtonCarryTheirTexts) {
       if (child != nullptr)
         children.emplace_back(child->role(), child->text(QAccessible::Name).toStdString());
     }
-    // The name box paints its name after a blank, and says it without.
+    // The name box paints its name after a blank, and says it without; the
+    // list of categories is named after the product too.
     EXPECT_EQ(children, (std::vector<std::pair<QAccessible::Role, std::string>>{
                             {QAccessible::StaticText, "Text 3"},
-                            {QAccessible::List, ""},
+                            {QAccessible::List, "XP-100"},
                             {QAccessible::StaticText, "XP-100"},
                             {QAccessible::Button, "Text 4"},
                         }));

@@ -162,7 +162,9 @@ class PaintedList final : public PaintedObject {
       return nullptr;
     return items()->Interface(items()->Focused());
   }
-  [[nodiscard]] QString text(QAccessible::Text /*kind*/) const override { return {}; }
+  [[nodiscard]] QString text(QAccessible::Text kind) const override {
+    return kind == QAccessible::Name && items() != nullptr ? items()->ListName() : QString();
+  }
   [[nodiscard]] QRect rect() const override {
     return items() != nullptr ? items()->ListRect() : QRect();
   }
@@ -404,6 +406,17 @@ void QtAccessibleItems::SetHeading(std::string_view text, Rect rect) {
   headingRect_ = rect;
   QAccessibleEvent reorder(&dialog_, QAccessible::ObjectReorder);
   QAccessible::updateAccessibility(&reorder);
+}
+
+void QtAccessibleItems::SetListName(std::string_view name) {
+  const QString listName = QString::fromUtf8(name.data(), static_cast<qsizetype>(name.size()));
+  if (listName == listName_)
+    return;
+  listName_ = listName;
+  if (QAccessibleInterface* list = List()) {
+    QAccessibleEvent renamed(list, QAccessible::NameChanged);
+    QAccessible::updateAccessibility(&renamed);
+  }
 }
 
 void QtAccessibleItems::Activated() {

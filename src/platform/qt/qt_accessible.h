@@ -17,7 +17,8 @@
 // dialogs. A launcher window paints its title and category buttons itself;
 // its client publishes them, and the window's accessible object shows the
 // title as a label and the buttons as the items of a list (so that a screen
-// reader tells "2 of 5"), before its real child widgets. While the client
+// reader tells "2 of 5") named after what they belong to, before its real
+// child widgets. While the client
 // publishes a focus, the keys act on that item whichever control has Qt's
 // focus, so it alone is the accessible focus: Qt's own focus events within
 // the window are held back, and the item's focus is told when the window
@@ -38,6 +39,7 @@ class QtAccessibleItems final : public QObject {
   // Tells assistive technologies what changed: the list, the focus.
   void Set(std::vector<AccessibleItem> items, std::int32_t focused);
   void SetHeading(std::string_view text, Rect rect);
+  void SetListName(std::string_view name);
   // The dialog became the active window.
   void Activated();
 
@@ -48,6 +50,7 @@ class QtAccessibleItems final : public QObject {
   // The published focus is the accessible focus: the dialog has the keys.
   [[nodiscard]] bool HoldsFocus() const;
   [[nodiscard]] const QString& Heading() const { return heading_; }
+  [[nodiscard]] const QString& ListName() const { return listName_; }
   [[nodiscard]] QWidget& dialog() const { return dialog_; }
   // Where the item is on screen, mirrored in a right-to-left window.
   [[nodiscard]] QRect ScreenRect(int index) const;
@@ -78,6 +81,7 @@ class QtAccessibleItems final : public QObject {
   std::vector<AccessibleItem> items_;
   int focused_ = -1;
   QString heading_;
+  QString listName_;
   Rect headingRect_;
   // Registered with Qt's accessibility cache, which owns them until dropped.
   std::vector<QAccessible::Id> interfaces_;

@@ -333,6 +333,10 @@ void QtDialogWindow::SetAccessibleHeading(std::string_view text, Rect rect) {
   accessibleItems_.SetHeading(text, rect);
 }
 
+void QtDialogWindow::SetAccessibleListName(std::string_view name) {
+  accessibleItems_.SetListName(name);
+}
+
 std::optional<ControlColours> QtDialogWindow::StaticColours() {
   return client_.OnCtlColor(ControlKind::Static);
 }

@@ -74,6 +74,7 @@ class QtDialogWindow final : public QDialog, public DialogWindow, public QtContr
   [[nodiscard]] PictureData Snapshot() override;
   void SetAccessibleItems(std::vector<AccessibleItem> items, std::int32_t focused) override;
   void SetAccessibleHeading(std::string_view text, Rect rect) override;
+  void SetAccessibleListName(std::string_view name) override;
 
   // What the client published for assistive technologies.
   [[nodiscard]] QtAccessibleItems& AccessibleItems() { return accessibleItems_; }

@@ -1,9 +1,11 @@
 #include "platform/qt/qt_template.h"
 
+#include <QAccessible>
 #include <QDir>
 #include <QFontDatabase>
 #include <QFontMetrics>
 #include <QPixmap>
+#include <QTimer>
 #include <algorithm>
 #include <cmath>
 #include <limits>
@@ -299,6 +301,23 @@ QItemSelectionModel::SelectionFlags QtListBoxItem::selectionCommand(const QModel
       command.testFlag(QItemSelectionModel::Toggle))
     return QItemSelectionModel::NoUpdate;
   return command;
+}
+
+void QtListBoxItem::focusInEvent(QFocusEvent* event) {
+  QListWidget::focusInEvent(event);
+  // Qt tells of the list taking the focus after this, and of an entry only
+  // when the current one changes while the list has the focus. A Windows
+  // list box tells of the entry it is on as it takes the focus, so that a
+  // screen reader says the entry rather than the list; so does this, once
+  // Qt has told of the list.
+  QTimer::singleShot(0, this, [this] {
+    const QModelIndex current = currentIndex();
+    if (!QAccessible::isActive() || !hasFocus() || !current.isValid())
+      return;
+    QAccessibleEvent focus(this, QAccessible::Focus);
+    focus.setChild(current.row());
+    QAccessible::updateAccessibility(&focus);
+  });
 }
 
 // The dialog's own part of a template: its font, size and items.

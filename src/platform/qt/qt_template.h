@@ -129,6 +129,7 @@ class QtListBoxItem final : public QListWidget, public QtTemplateItem, public Ho
  protected:
   [[nodiscard]] QItemSelectionModel::SelectionFlags selectionCommand(
       const QModelIndex& index, const QEvent* event) const override;
+  void focusInEvent(QFocusEvent* event) override;
 };
 
 }  // namespace orlix

@@ -18,13 +18,6 @@
 namespace orlix::test {
 namespace {
 
-std::string Narrow(const wchar_t* text) {
-  std::string narrow;
-  for (; text != nullptr && *text != L'\0'; ++text)
-    narrow += *text < 0x80 ? static_cast<char>(*text) : '?';
-  return narrow;
-}
-
 // One object or simple element as read, with its depth below the client.
 struct Node {
   int depth = 0;
@@ -257,7 +250,8 @@ TEST(Win32LauncherAccess, ScreenReaderReadsTheTreeAndHearsTheHighlightMove) {
       {1, "text 3", ROLE_SYSTEM_STATICTEXT, "", ""},
       {1, "XP/100", ROLE_SYSTEM_STATICTEXT, "", ""},
       {1, "text 4", ROLE_SYSTEM_PUSHBUTTON, "Press", "Space"},
-      {1, "", ROLE_SYSTEM_LIST, "", ""},
+      // Named after the product shown.
+      {1, "XP/100", ROLE_SYSTEM_LIST, "", ""},
       {2, "text 5", ROLE_SYSTEM_LISTITEM, "Press", "Enter"},
       {2, "text 6", ROLE_SYSTEM_LISTITEM, "Press", "Enter"},
       {2, "text 7", ROLE_SYSTEM_LISTITEM, "Press", "Enter"},

@@ -43,8 +43,16 @@ ApplicationState LauncherTexts() {
   return application;
 }
 
+std::string Narrow(const wchar_t* text) {
+  std::string narrow;
+  for (; text != nullptr && *text != L'\0'; ++text)
+    narrow += *text < 0x80 ? static_cast<char>(*text) : '?';
+  return narrow;
+}
+
 bool RunLauncher(FakeMachine& machine, const ApplicationState& application,
-                 std::string_view product, std::vector<LauncherStep> steps) {
+                 std::string_view product, std::vector<LauncherStep> steps,
+                 const std::function<void(CZindraDlg&)>& prepare) {
   const std::unique_ptr<UiHostSource> source = MakeProgramUiHostSource(GetModuleHandleW(nullptr));
   UiHost* ui = source->Get();
   if (ui == nullptr)
@@ -52,6 +60,8 @@ bool RunLauncher(FakeMachine& machine, const ApplicationState& application,
   CZindraDlg window(machine.services(), application);
   window.catalogue.productFolder = std::string(product);
   window.catalogue.languageCode = "EN";
+  if (prepare)
+    prepare(window);
   Script script{std::move(steps), 0, Wide(application.Text(2))};
   running = &script;
   const UINT_PTR timer = SetTimer(nullptr, 0, 300, &RunStep);

@@ -6,6 +6,7 @@
 
 #include <cstdint>
 #include <functional>
+#include <string>
 #include <string_view>
 #include <vector>
 
@@ -15,6 +16,10 @@
 // The core's launcher window shown for real on the program's own host and
 // a fake machine's Windows services, driven by steps that run one per timer
 // tick inside its modal loop. A window the steps leave open is closed.
+namespace orlix {
+class CZindraDlg;
+}
+
 namespace orlix::test {
 
 using LauncherStep = std::function<void(HWND window)>;
@@ -23,9 +28,14 @@ using LauncherStep = std::function<void(HWND window)>;
 // copy has Arabic).
 [[nodiscard]] ApplicationState LauncherTexts();
 
+// ASCII as it is, anything else as "?": what assistive technologies read.
+[[nodiscard]] std::string Narrow(const wchar_t* text);
+
 // Shows the window for `product` in English; false when it never showed.
+// `prepare` may change the window object before it is set up.
 bool RunLauncher(FakeMachine& machine, const ApplicationState& application,
-                 std::string_view product, std::vector<LauncherStep> steps);
+                 std::string_view product, std::vector<LauncherStep> steps,
+                 const std::function<void(CZindraDlg&)>& prepare = {});
 
 // What a window's client area shows, as it is on screen (a mirrored
 // window's not mirrored back), 0xRRGGBB.

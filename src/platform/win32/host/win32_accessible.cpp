@@ -159,7 +159,7 @@ class PaintedAccessible final : public IAccessible {
         case Element::Kind::Item:
           return items_->items[element.item].name;
         case Element::Kind::List:
-          break;
+          return items_->listName;
       }
       return {};
     });
@@ -521,6 +521,22 @@ void AnnounceHighlight(const AccessibleItems& items) {
 void AnnounceFocus(const AccessibleItems& items) {
   if (HoldsFocus(items))
     NotifyWinEvent(EVENT_OBJECT_FOCUS, items.window, kAccessibleListObject, items.focused + 1);
+}
+
+void AnnounceListName(const AccessibleItems& items) {
+  if (items.window != nullptr && !items.items.empty())
+    NotifyWinEvent(EVENT_OBJECT_NAMECHANGE, items.window, kAccessibleListObject, CHILDID_SELF);
+}
+
+void AnnounceListEntryFocus(HWND list) {
+  if (list == nullptr || GetFocus() != list)
+    return;
+  const LRESULT count = SendMessageW(list, LB_GETCOUNT, 0, 0);
+  // Where the focus rectangle is: the selection, else the first entry.
+  const LRESULT caret = SendMessageW(list, LB_GETCARETINDEX, 0, 0);
+  if (count <= 0 || caret < 0 || caret >= count)
+    return;
+  NotifyWinEvent(EVENT_OBJECT_FOCUS, list, OBJID_CLIENT, static_cast<LONG>(caret) + 1);
 }
 
 }  // namespace orlix

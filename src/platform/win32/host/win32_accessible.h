@@ -16,7 +16,8 @@
 // (IAccessible, answered on WM_GETOBJECT), as a screen reader reads it: the
 // client object named by the window's title, its children in reading order
 // (the painted heading, the static and push button controls, then the list
-// of the painted category buttons, an object of its own), each with its
+// of the painted category buttons, an object of its own named after what
+// they belong to, its renaming told), each with its
 // name (no surrounding blanks), role, states, default action, key and place
 // on screen (mirrored in right to left). While a published item is
 // highlighted and the window is active, the keys act on it whatever control
@@ -30,6 +31,9 @@ inline constexpr UINT kAccessiblePressMessage = WM_APP + 0x15;
 // Posted on activation: the highlight's focus is told after the system has
 // told of the control it gave the keyboard.
 inline constexpr UINT kAccessibleFocusMessage = WM_APP + 0x16;
+// Posted when a list box took the keyboard (its LBN_SETFOCUS, lParam the
+// list): its entry's focus is told after the system has told of the list.
+inline constexpr UINT kListEntryFocusMessage = WM_APP + 0x17;
 // The object id of the list of painted buttons, for WM_GETOBJECT and the
 // events about its items (whose child ids are their index + 1).
 inline constexpr LONG kAccessibleListObject = 1;
@@ -42,6 +46,8 @@ struct AccessibleItems {
   std::shared_ptr<const WindowScale> scale;
   std::string heading;
   Rect headingRect;
+  // What the painted buttons belong to: the list's name.
+  std::string listName;
   std::vector<AccessibleItem> items;
   std::int32_t focused = -1;
 };
@@ -56,5 +62,11 @@ struct AccessibleItems {
 void AnnounceHighlight(const AccessibleItems& items);
 // Tells that the highlighted item has the focus, when it holds it.
 void AnnounceFocus(const AccessibleItems& items);
+// Tells that the list's name changed.
+void AnnounceListName(const AccessibleItems& items);
+
+// Tells that the entry a list box is on has the focus, while the list box
+// has the keyboard. Windows' own list box tells so itself, Wine's does not.
+void AnnounceListEntryFocus(HWND list);
 
 }  // namespace orlix

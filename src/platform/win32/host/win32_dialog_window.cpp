@@ -186,6 +186,8 @@ INT_PTR Win32DialogWindow::Handle(UINT message, WPARAM wParam, LPARAM lParam) {
       return DpiChanged(static_cast<std::int32_t>(HIWORD(wParam)),
                         reinterpret_cast<const RECT*>(lParam));
     case WM_COMMAND:
+      if (HIWORD(wParam) == LBN_SETFOCUS && lParam != 0)
+        PostMessageW(window, kListEntryFocusMessage, 0, lParam);
       Command(static_cast<std::int32_t>(LOWORD(wParam)));
       return TRUE;
     case WM_SYSCOMMAND:
@@ -226,6 +228,9 @@ INT_PTR Win32DialogWindow::Handle(UINT message, WPARAM wParam, LPARAM lParam) {
     case kAccessibleFocusMessage:
       if (accessible_ != nullptr)
         AnnounceFocus(*accessible_);
+      return TRUE;
+    case kListEntryFocusMessage:
+      AnnounceListEntryFocus(reinterpret_cast<HWND>(lParam));
       return TRUE;
     default:
       return FALSE;
@@ -483,6 +488,14 @@ void Win32DialogWindow::SetAccessibleItems(std::vector<AccessibleItem> items,
     NotifyWinEvent(EVENT_OBJECT_REORDER, published->window, OBJID_CLIENT, CHILDID_SELF);
   if (listChanged || focusChanged)
     AnnounceHighlight(*published);
+}
+
+void Win32DialogWindow::SetAccessibleListName(std::string_view name) {
+  AccessibleItems* published = Accessible();
+  if (published == nullptr || published->listName == name)
+    return;
+  published->listName = std::string(name);
+  AnnounceListName(*published);
 }
 
 void Win32DialogWindow::SetAccessibleHeading(std::string_view text, Rect rect) {

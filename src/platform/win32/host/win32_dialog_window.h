@@ -25,7 +25,8 @@
 // dialog run while another runs is owned by it. Centred on its owner or on
 // the work area unless its client placed it.
 // Shows its client's painted buttons to assistive technologies
-// (win32_accessible.h). A window without template items is laid out by its
+// (win32_accessible.h), and tells of the entry a list box is on when it
+// takes the keyboard. A window without template items is laid out by its
 // client in the core's 96-dpi units: the host scales it to the window's DPI
 // and follows WM_DPICHANGED; template dialogs are the dialog manager's, in
 // its own pixels.
@@ -72,6 +73,7 @@ class Win32DialogWindow final : public DialogWindow {
   [[nodiscard]] PictureData Snapshot() override;
   void SetAccessibleItems(std::vector<AccessibleItem> items, std::int32_t focused) override;
   void SetAccessibleHeading(std::string_view text, Rect rect) override;
+  void SetAccessibleListName(std::string_view name) override;
 
   // The window while the dialog runs; null before and after.
   [[nodiscard]] HWND handle() const { return frame_ != nullptr ? frame_->handle() : nullptr; }
