@@ -71,4 +71,46 @@ bool WriteBytes(const std::string& path, std::string_view bytes) {
   return out.good();
 }
 
+bool IsValidUtf8(std::string_view text, std::size_t* codePoints) {
+  std::size_t count = 0;
+  for (std::size_t i = 0; i < text.size(); ++count) {
+    const auto lead = static_cast<unsigned char>(text[i]);
+    std::size_t length = 0;
+    char32_t least = 0;
+    char32_t value = 0;
+    if (lead < 0x80) {
+      length = 1;
+      value = lead;
+    } else if (lead >= 0xC0 && lead < 0xE0) {
+      length = 2;
+      least = 0x80;
+      value = lead & 0x1Fu;
+    } else if (lead >= 0xE0 && lead < 0xF0) {
+      length = 3;
+      least = 0x800;
+      value = lead & 0x0Fu;
+    } else if (lead >= 0xF0 && lead < 0xF8) {
+      length = 4;
+      least = 0x10000;
+      value = lead & 0x07u;
+    } else {
+      return false;
+    }
+    if (text.size() - i < length)
+      return false;
+    for (std::size_t k = 1; k < length; ++k) {
+      const auto next = static_cast<unsigned char>(text[i + k]);
+      if ((next & 0xC0u) != 0x80u)
+        return false;
+      value = value << 6 | (next & 0x3Fu);
+    }
+    if (value < least || value > 0x10FFFF || (value >= 0xD800 && value <= 0xDFFF))
+      return false;
+    i += length;
+  }
+  if (codePoints != nullptr)
+    *codePoints = count;
+  return true;
+}
+
 }  // namespace orlix::fuzz

@@ -42,6 +42,11 @@ class FuzzMachine {
 // it could not be written: the input then tells nothing.
 bool WriteBytes(const std::string& path, std::string_view bytes);
 
+// Well-formed UTF-8 (RFC 3629: shortest forms, no surrogates, at most
+// U+10FFFF), checked apart from the program's own decoder; `codePoints`
+// gets their number.
+[[nodiscard]] bool IsValidUtf8(std::string_view text, std::size_t* codePoints = nullptr);
+
 [[nodiscard]] inline std::string_view AsText(const std::uint8_t* data, std::size_t size) {
   return {reinterpret_cast<const char*>(data), size};
 }
