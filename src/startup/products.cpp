@@ -84,10 +84,9 @@ void WriteProductLog(const Services& services, std::string_view keyName) {
   if (!EnsureFolder(services, folder, FolderAccess::EveryoneAdds))
     return;
   const std::string path = folder + "MODELLOG.TXT";
-  if (!FileExists(services, path)) {
-    // Whoever creates the log first makes it rewritable by every local user.
-    static_cast<void>(services.files.CreateSharedFile(path));
-  }
+  // Whoever creates the log first makes it rewritable by every local user.
+  if (!FileExists(services, path) && services.files.CreateSharedFile(path, keyName))
+    return;
   static_cast<void>(services.files.RewriteFile(path, keyName));
 }
 
