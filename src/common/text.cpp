@@ -181,6 +181,36 @@ std::string Utf16ToUtf8(std::u16string_view utf16) {
   return out;
 }
 
+bool IsValidUtf8(std::string_view text) {
+  for (std::size_t pos = 0; pos < text.size();) {
+    const std::size_t start = pos;
+    if (DecodeUtf8(text, pos) == kReplacement && pos - start == 1)
+      return false;
+  }
+  return true;
+}
+
+std::string Latin1ToUtf8(std::string_view latin1) {
+  std::string out;
+  out.reserve(latin1.size());
+  for (const char c : latin1)
+    AppendUtf8(out, static_cast<unsigned char>(c));
+  return out;
+}
+
+std::optional<std::string> Utf8ToLatin1(std::string_view utf8) {
+  std::string out;
+  out.reserve(utf8.size());
+  for (std::size_t pos = 0; pos < utf8.size();) {
+    // Malformed bytes decode to U+FFFD, which is above the range too.
+    const char32_t cp = DecodeUtf8(utf8, pos);
+    if (cp > 0xFF)
+      return std::nullopt;
+    out.push_back(static_cast<char>(cp));
+  }
+  return out;
+}
+
 std::wstring Utf8ToWide(std::string_view utf8) {
   std::wstring out;
   out.reserve(utf8.size());

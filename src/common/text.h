@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstddef>
+#include <optional>
 #include <string>
 #include <string_view>
 
@@ -34,6 +35,13 @@ inline constexpr std::string_view kUtf16BeMark = "\xFE\xFF";
 [[nodiscard]] std::u16string Utf8ToUtf16(std::string_view utf8);
 // Unpaired surrogates become U+FFFD.
 [[nodiscard]] std::string Utf16ToUtf8(std::u16string_view utf16);
+
+// Single-byte text (ISO 8859-1) holds every character as one byte of the
+// same value, so it can only hold U+0000 to U+00FF.
+[[nodiscard]] bool IsValidUtf8(std::string_view text);
+[[nodiscard]] std::string Latin1ToUtf8(std::string_view latin1);
+// Nothing when the text is malformed or holds a character above U+00FF.
+[[nodiscard]] std::optional<std::string> Utf8ToLatin1(std::string_view utf8);
 
 // Calls `visit` with each line of the text, without its line end (CR LF, LF
 // or a lone CR), while it answers true. No line follows a final line end.

@@ -42,14 +42,19 @@ class FileSystem {
                                                             std::size_t maxBytes,
                                                             Links links) const = 0;
 
-  // Creates a new, empty file that every local user may rewrite; false when
-  // anything is already there or the file can't be made.
-  [[nodiscard]] virtual bool CreateSharedFile(std::string_view path) const = 0;
+  // Creates a new file that every local user may rewrite, holding `content`;
+  // false when anything is already there or the file can't be made. A file
+  // made here that could not be filled (a full disk) is removed again, so a
+  // failure never leaves an empty file behind.
+  [[nodiscard]] virtual bool CreateSharedFile(std::string_view path,
+                                              std::string_view content) const = 0;
 
   // Replaces the whole content of an existing regular file that has no
   // other name, never through a symbolic link; the file keeps its owner and
-  // permissions. The new content goes over the old before the file is cut to
-  // its length, so a failed or interrupted write never leaves it empty.
+  // permissions. The new content and a line feed go over the old before the
+  // file is cut to the content's length, so a failed or interrupted write
+  // never leaves it empty, and its first line is then the new content, never
+  // the new content run into the old one's tail.
   [[nodiscard]] virtual bool RewriteFile(std::string_view path, std::string_view content) const = 0;
 };
 

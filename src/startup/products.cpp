@@ -19,6 +19,20 @@ constexpr std::size_t kKeyNameLimit = 260;
 // Only the first line matters; a larger log is read no further.
 constexpr std::size_t kProductLogReadLimit = 64 * 1024;
 
+// Earlier launchers wrote one byte per character, which a name with a
+// character above U+00FF can't be; that name is written as UTF-8, and so is a
+// name whose bytes are no UTF-8 at all, as they came.
+std::string ProductLogBytes(std::string_view keyName) {
+  std::optional<std::string> singleByte = Utf8ToLatin1(keyName);
+  return singleByte ? std::move(*singleByte) : std::string(keyName);
+}
+
+// Single-byte text is rarely valid UTF-8 (a letter above U+007F followed by
+// the right continuation bytes), so the log's own bytes tell its form.
+std::string NameFromProductLog(std::string_view line) {
+  return IsValidUtf8(line) ? std::string(line) : Latin1ToUtf8(line);
+}
+
 std::string ProductLogFolder(const Services& services) {
   return GetCommonDataFolder(services) + "ORLIX" + kPathSeparator + "ORLIX Manual Launcher" +
          kPathSeparator;
@@ -84,11 +98,11 @@ void WriteProductLog(const Services& services, std::string_view keyName) {
   if (!EnsureFolder(services, folder, FolderAccess::EveryoneAdds))
     return;
   const std::string path = folder + "MODELLOG.TXT";
-  if (!FileExists(services, path)) {
-    // Whoever creates the log first makes it rewritable by every local user.
-    static_cast<void>(services.files.CreateSharedFile(path));
-  }
-  static_cast<void>(services.files.RewriteFile(path, keyName));
+  const std::string content = ProductLogBytes(keyName);
+  // Whoever creates the log first makes it rewritable by every local user.
+  if (!FileExists(services, path) && services.files.CreateSharedFile(path, content))
+    return;
+  static_cast<void>(services.files.RewriteFile(path, content));
 }
 
 std::optional<std::string> ReadProductLog(const Services& services) {
@@ -97,13 +111,14 @@ std::optional<std::string> ReadProductLog(const Services& services) {
       services.files.ReadFile(path, kProductLogReadLimit, Links::DontFollow);
   if (!content)
     return std::nullopt;
-  const std::size_t lineEnd = content->find('\n');
-  if (lineEnd == std::string::npos)
-    return content;
-  std::string line = content->substr(0, lineEnd);
-  if (!line.empty() && line.back() == '\r')
-    line.pop_back();
-  return line;
+  std::string_view line(*content);
+  const std::size_t lineEnd = line.find('\n');
+  if (lineEnd != std::string_view::npos) {
+    line = line.substr(0, lineEnd);
+    if (!line.empty() && line.back() == '\r')
+      line.remove_suffix(1);
+  }
+  return NameFromProductLog(line);
 }
 
 }  // namespace orlix

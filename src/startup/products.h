@@ -32,11 +32,13 @@ namespace orlix {
 [[nodiscard]] bool EnsureFolder(const Services& services, std::string_view path,
                                 FolderAccess access);
 
-// Best effort; failures leave the log as it was.
+// Best effort; failures leave the log as it was. A name of characters up to
+// U+00FF is written one byte per character, as earlier launchers wrote it;
+// any other as UTF-8.
 void WriteProductLog(const Services& services, std::string_view keyName);
 
-// The first line of the log (possibly empty), or nothing when it can't be
-// opened.
+// The first line of the log (possibly empty) as UTF-8, or nothing when it
+// can't be opened. A line that is no valid UTF-8 is single-byte text.
 [[nodiscard]] std::optional<std::string> ReadProductLog(const Services& services);
 
 }  // namespace orlix

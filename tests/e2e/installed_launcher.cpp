@@ -304,8 +304,13 @@ std::unique_ptr<LauncherRun> InstalledLauncher::Start(const XDisplay& display,
     argv = {"strace"};
     const std::vector<std::string> options = TraceOptions(trace->file);
     argv.insert(argv.end(), options.begin(), options.end());
-    argv.push_back("--");
+  } else if (!killAt_.empty()) {
+    argv = {"strace", "-f", "-q", "-o", "/dev/null"};
   }
+  if (!killAt_.empty())
+    argv.insert(argv.end(), {"-e", "inject=" + killAt_ + ":signal=KILL"});
+  if (!argv.empty())
+    argv.push_back("--");
   argv.insert(argv.end(), wrapper_.begin(), wrapper_.end());
   argv.push_back(machine_.ProgramFolder() + "/orlix-manuals");
   argv.insert(argv.end(), arguments.begin(), arguments.end());

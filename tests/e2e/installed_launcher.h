@@ -4,6 +4,7 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 #include "e2e/launcher_layout.h"
@@ -96,6 +97,10 @@ class InstalledLauncher {
                                                    std::string_view lang = "en_US.UTF-8",
                                                    const Environment& changes = {}) const;
 
+  // From now on the program is killed at its first call of `systemCall`
+  // (through strace), as by a power cut right then.
+  void KillAt(std::string systemCall) { killAt_ = std::move(systemCall); }
+
   // From now on the program runs as an unprivileged user, for whom file
   // modes count: the machine and the desktop are made reachable for that
   // user. False, with the reason, when this test process can't do that.
@@ -124,6 +129,7 @@ class InstalledLauncher {
   test::FakeMachine machine_;
   // The wrapper that drops privileges, when the program runs unprivileged as root.
   std::vector<std::string> wrapper_;
+  std::string killAt_;
 };
 
 }  // namespace orlix::e2e

@@ -124,10 +124,10 @@ TEST(LinuxFileSystem, ReadsOnlyRegularFilesAndHonoursTheLinkRule) {
 TEST(LinuxFileSystem, SharedFileIsCreatedOnceAndNeverThroughALink) {
   TempDir dir;
   const LinuxFileSystem files;
-  EXPECT_TRUE(files.CreateSharedFile(dir / "log"));
-  EXPECT_FALSE(files.CreateSharedFile(dir / "log"));
+  EXPECT_TRUE(files.CreateSharedFile(dir / "log", ""));
+  EXPECT_FALSE(files.CreateSharedFile(dir / "log", ""));
   std::filesystem::create_symlink(dir / "elsewhere", dir / "dangling");
-  EXPECT_FALSE(files.CreateSharedFile(dir / "dangling"));
+  EXPECT_FALSE(files.CreateSharedFile(dir / "dangling", ""));
   EXPECT_FALSE(std::filesystem::exists(dir / "elsewhere"));
   EXPECT_FALSE(files.RewriteFile(dir / "dangling", "x"));
   EXPECT_FALSE(std::filesystem::exists(dir / "elsewhere"));
@@ -199,6 +199,20 @@ TEST(LinuxFileSystem, ARewriteThatCanNotWriteKeepsTheOldContent) {
   EXPECT_EQ(test::ReadWholeFile(dir / "log"), "OLD-NAME");
   EXPECT_TRUE(files.RewriteFile(dir / "log", "NEW"));
   EXPECT_EQ(test::ReadWholeFile(dir / "log"), "NEW");
+}
+
+TEST(LinuxFileSystem, ASharedFileThatCanNotBeFilledIsRemovedAgain) {
+  TempDir dir;
+  const LinuxFileSystem files;
+  {
+    const NoFileGrowth limit;
+    ASSERT_TRUE(limit.ok());
+    EXPECT_FALSE(files.CreateSharedFile(dir / "log", "XP-100"));
+    EXPECT_TRUE(files.CreateSharedFile(dir / "empty", "")) << "nothing to write can't fail";
+  }
+  EXPECT_FALSE(std::filesystem::exists(dir / "log"));
+  EXPECT_TRUE(files.CreateSharedFile(dir / "log", "XP-100"));
+  EXPECT_EQ(test::ReadWholeFile(dir / "log"), "XP-100");
 }
 
 TEST(LinuxFileSystem, AFileWithASecondNameIsNeverRewritten) {

@@ -276,7 +276,7 @@ std::optional<std::string> LinuxFileSystem::ReadFile(std::string_view path, std:
   return content;
 }
 
-bool LinuxFileSystem::CreateSharedFile(std::string_view path) const {
+bool LinuxFileSystem::CreateSharedFile(std::string_view path, std::string_view content) const {
   const auto [folderPart, last] = SplitLast(path);
   if (last.empty())
     return false;
@@ -286,7 +286,19 @@ bool LinuxFileSystem::CreateSharedFile(std::string_view path) const {
   if (!fd.valid())
     return false;
   // The umask would take the others' write permission away again.
-  return ::fchmod(fd.get(), 0666) == 0;
+  bool ok = ::fchmod(fd.get(), 0666) == 0;
+  WriteAll(fd.get(), content, ok);
+  if (ok)
+    return true;
+  // Only the file made here goes, never one put in its place since: in the
+  // sticky folder nobody else may rename ours, but its owner may.
+  struct stat made {};
+  struct stat there {};
+  if (::fstat(fd.get(), &made) == 0 && ::lstat(target.c_str(), &there) == 0 &&
+      made.st_dev == there.st_dev && made.st_ino == there.st_ino) {
+    ::unlink(target.c_str());
+  }
+  return false;
 }
 
 bool LinuxFileSystem::RewriteFile(std::string_view path, std::string_view content) const {
@@ -300,10 +312,13 @@ bool LinuxFileSystem::RewriteFile(std::string_view path, std::string_view conten
   // A second name would make this the rewrite of some other file.
   if (::fstat(fd.get(), &info) != 0 || !S_ISREG(info.st_mode) || info.st_nlink != 1)
     return false;
-  // The new content over the old, and only then cut to its length: an end
-  // in between never leaves the file empty.
+  // The new content and a line end over the old in one write, and only then
+  // cut to its length: a reader of the first line finds the new content even
+  // when the cut never comes, and an end in between never leaves the file
+  // empty.
+  const std::string line = std::string(content) + '\n';
   bool ok = true;
-  WriteAll(fd.get(), content, ok);
+  WriteAll(fd.get(), line, ok);
   return ok && ::ftruncate(fd.get(), static_cast<off_t>(content.size())) == 0;
 }
 

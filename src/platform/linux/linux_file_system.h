@@ -28,7 +28,8 @@ class LinuxFileSystem final : public FileSystem {
   [[nodiscard]] bool CreateFolder(std::string_view path, FolderAccess access) const override;
   [[nodiscard]] std::optional<std::string> ReadFile(std::string_view path, std::size_t maxBytes,
                                                     Links links) const override;
-  [[nodiscard]] bool CreateSharedFile(std::string_view path) const override;
+  [[nodiscard]] bool CreateSharedFile(std::string_view path,
+                                      std::string_view content) const override;
   [[nodiscard]] bool RewriteFile(std::string_view path, std::string_view content) const override;
 };
 

@@ -2,6 +2,7 @@
 
 #include <dirent.h>
 #include <sys/stat.h>
+#include <unicode/uchar.h>
 
 #include <algorithm>
 #include <memory>
@@ -19,6 +20,36 @@ bool IsFolderPath(const std::string& path) {
   return ::stat(path.c_str(), &info) == 0 && S_ISDIR(info.st_mode);
 }
 
+// Windows' own upper-case table holds the simple mappings of Unicode 5.1
+// that lead back to the same letter: the dotless i, the long s, the final
+// sigma, the micro sign and the title-case digraphs stay as they are, and so
+// do the letters of later versions (Georgian Mkhedruli, Cherokee).
+bool InTheRegistrysTable(UChar32 c) {
+  UVersionInfo age;
+  u_charAge(c, age);
+  return age[0] < 5 || (age[0] == 5 && age[1] <= 1);
+}
+
+char16_t RegistryUpper(char16_t unit) {
+  // A unit of a surrogate pair is compared as it is.
+  if (unit >= 0xD800 && unit <= 0xDFFF)
+    return unit;
+  const UChar32 upper = u_toupper(unit);
+  if (upper == unit || upper > 0xFFFF || u_tolower(upper) != unit || !InTheRegistrysTable(unit) ||
+      !InTheRegistrysTable(upper)) {
+    return unit;
+  }
+  return static_cast<char16_t>(upper);
+}
+
+// The registry compares names as UTF-16 units, each folded to upper case.
+std::u16string RegistryOrderKey(std::string_view name) {
+  std::u16string key = Utf8ToUtf16(name);
+  for (char16_t& unit : key)
+    unit = RegistryUpper(unit);
+  return key;
+}
+
 }  // namespace
 
 LinuxProductStore::LinuxProductStore(std::string storeFolder)
@@ -26,7 +57,7 @@ LinuxProductStore::LinuxProductStore(std::string storeFolder)
 
 std::vector<std::string> LinuxProductStore::KeyNames() const {
   struct Entry {
-    std::string upper;  // the registry's ordering folds ASCII letters to upper case
+    std::u16string upper;
     std::string name;
   };
   std::vector<Entry> entries;
@@ -40,7 +71,7 @@ std::vector<std::string> LinuxProductStore::KeyNames() const {
     if (name == "." || name == "..")
       continue;
     if (IsFolderPath(folder + "/" + std::string(name)))
-      entries.push_back({ToUpperAscii(name), std::string(name)});
+      entries.push_back({RegistryOrderKey(name), std::string(name)});
   }
   std::sort(entries.begin(), entries.end(), [](const Entry& a, const Entry& b) {
     return a.upper != b.upper ? a.upper < b.upper : a.name < b.name;

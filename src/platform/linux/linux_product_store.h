@@ -12,8 +12,8 @@ class LinuxProductStore final : public ProductStore {
  public:
   explicit LinuxProductStore(std::string storeFolder);
 
-  // Ascending by name with ASCII letters folded to upper case, ties in byte
-  // order, as the registry lists its subkeys.
+  // Ascending by name with every letter folded to upper case, compared in
+  // UTF-16 units, ties in byte order, as the registry lists its subkeys.
   [[nodiscard]] std::vector<std::string> KeyNames() const override;
   [[nodiscard]] bool Contains(std::string_view keyName) const override;
 

@@ -125,7 +125,7 @@ std::optional<std::string> Win32FileSystem::ReadFile(std::string_view path, std:
   return content;
 }
 
-bool Win32FileSystem::CreateSharedFile(std::string_view path) const {
+bool Win32FileSystem::CreateSharedFile(std::string_view path, std::string_view content) const {
   const std::optional<std::wstring> name = ToWideName(path);
   if (path.empty() || EndsWithSeparator(path) || !name || !NoReparsePointAbove(*name))
     return false;
@@ -134,14 +134,22 @@ bool Win32FileSystem::CreateSharedFile(std::string_view path) const {
     return false;
   // CREATE_NEW fails on whatever is there, a link included.
   const UniqueFile file(
-      ::CreateFileW(name->c_str(), GENERIC_WRITE, FILE_SHARE_READ, security.Attributes(),
+      ::CreateFileW(name->c_str(), GENERIC_WRITE | DELETE, FILE_SHARE_READ, security.Attributes(),
                     CREATE_NEW, FILE_ATTRIBUTE_NORMAL | FILE_FLAG_OPEN_REPARSE_POINT, nullptr));
-  return file.valid();
+  if (!file)
+    return false;
+  if (WriteAll(file.get(), content))
+    return true;
+  // Removed through its handle, so only the file made here goes.
+  FILE_DISPOSITION_INFO disposition{};
+  disposition.DeleteFile = TRUE;
+  ::SetFileInformationByHandle(file.get(), FileDispositionInfo, &disposition, sizeof disposition);
+  return false;
 }
 
 bool Win32FileSystem::RewriteFile(std::string_view path, std::string_view content) const {
   const std::optional<std::wstring> name = ToWideName(path);
-  if (path.empty() || !name || content.size() > static_cast<std::size_t>(LONG_MAX) ||
+  if (path.empty() || !name || content.size() >= static_cast<std::size_t>(LONG_MAX) ||
       !NoReparsePointAbove(*name)) {
     return false;
   }
@@ -159,9 +167,17 @@ bool Win32FileSystem::RewriteFile(std::string_view path, std::string_view conten
       (info.dwFileAttributes & FILE_ATTRIBUTE_REPARSE_POINT) != 0 || info.nNumberOfLinks != 1) {
     return false;
   }
-  // The new content over the old, and only then cut to its length: an end
-  // in between never leaves the file empty.
-  return WriteAll(file.get(), content) && ::SetEndOfFile(file.get()) != FALSE;
+  // The new content and a line end over the old in one write, and only then
+  // cut to its length: a reader of the first line finds the new content even
+  // when the cut never comes, and an end in between never leaves the file
+  // empty.
+  const std::string line = std::string(content) + '\n';
+  if (!WriteAll(file.get(), line))
+    return false;
+  LARGE_INTEGER end{};
+  end.QuadPart = static_cast<LONGLONG>(content.size());
+  return ::SetFilePointerEx(file.get(), end, nullptr, FILE_BEGIN) != FALSE &&
+         ::SetEndOfFile(file.get()) != FALSE;
 }
 
 }  // namespace orlix

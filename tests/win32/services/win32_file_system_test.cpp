@@ -129,11 +129,11 @@ std::vector<std::pair<std::string, ACCESS_MASK>> AllowedEntries(const std::strin
 
 TEST_F(Win32FileSystemTest, ASharedFileIsNewEmptyAndOpenToEveryUser) {
   const std::string log = dir.Path("MODELLOG.TXT");
-  ASSERT_TRUE(files.CreateSharedFile(log));
+  ASSERT_TRUE(files.CreateSharedFile(log, ""));
   EXPECT_EQ(test::ReadWholeFile(log), "");
-  EXPECT_FALSE(files.CreateSharedFile(log)) << "anything already there is left alone";
-  EXPECT_FALSE(files.CreateSharedFile(dir.Path("opeg")));
-  EXPECT_FALSE(files.CreateSharedFile(dir.Path("manual.pdf")));
+  EXPECT_FALSE(files.CreateSharedFile(log, "")) << "anything already there is left alone";
+  EXPECT_FALSE(files.CreateSharedFile(dir.Path("opeg"), ""));
+  EXPECT_FALSE(files.CreateSharedFile(dir.Path("manual.pdf"), ""));
   EXPECT_EQ(test::ReadWholeFile(dir.Path("manual.pdf")), "PDF");
   if (test::RunningUnderWine()) {
     GTEST_SKIP() << "Wine keeps no security descriptors: it shows one made from the Unix "
@@ -147,7 +147,7 @@ TEST_F(Win32FileSystemTest, ASharedFileIsNewEmptyAndOpenToEveryUser) {
 
 TEST_F(Win32FileSystemTest, RewriteReplacesTheWholeContentInPlace) {
   const std::string log = dir.Path("MODELLOG.TXT");
-  ASSERT_TRUE(files.CreateSharedFile(log));
+  ASSERT_TRUE(files.CreateSharedFile(log, ""));
   struct Case {
     std::string content;
   };
@@ -199,7 +199,7 @@ TEST_F(Win32FileSystemTest, NeitherRewriteNorGuardedReadGoesThroughASymbolicLink
   EXPECT_EQ(test::ReadWholeFile(dir.Path("manual.pdf")), "PDF");
   EXPECT_FALSE(files.ReadFile(link, 100, Links::DontFollow));
   EXPECT_EQ(files.ReadFile(link, 100, Links::Follow), std::optional<std::string>("PDF"));
-  EXPECT_FALSE(files.CreateSharedFile(link));
+  EXPECT_FALSE(files.CreateSharedFile(link, ""));
 }
 
 // Makes `link` a junction to the folder `target`; false where the file
@@ -246,7 +246,7 @@ TEST_F(Win32FileSystemTest, NothingIsWrittenBelowAJunctionPlantedInPlaceOfAFolde
   EXPECT_FALSE(
       files.CreateFolder(dir.Path("ORLIX\\ORLIX Manual Launcher"), FolderAccess::EveryoneAdds));
   EXPECT_FALSE(files.IsFolder(dir.Path("elsewhere\\ORLIX Manual Launcher")));
-  EXPECT_FALSE(files.CreateSharedFile(dir.Path("ORLIX\\NEW.TXT")));
+  EXPECT_FALSE(files.CreateSharedFile(dir.Path("ORLIX\\NEW.TXT"), ""));
   EXPECT_FALSE(files.FindFirst(dir.Path("elsewhere\\NEW.TXT")));
   EXPECT_FALSE(files.RewriteFile(dir.Path("ORLIX\\MODELLOG.TXT"), "X"));
   EXPECT_EQ(test::ReadWholeFile(existing), "keep");
