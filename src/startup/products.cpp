@@ -28,9 +28,16 @@ std::string ProductLogBytes(std::string_view keyName) {
 }
 
 // Single-byte text is rarely valid UTF-8 (a letter above U+007F followed by
-// the right continuation bytes), so the log's own bytes tell its form.
-std::string NameFromProductLog(std::string_view line) {
-  return IsValidUtf8(line) ? std::string(line) : Latin1ToUtf8(line);
+// the right continuation bytes), so the log's own bytes tell its form. A
+// product whose name is no UTF-8 at all was written as it came, and is read
+// so when no product has the single-byte reading's name.
+std::string NameFromProductLog(const Services& services, std::string_view line) {
+  if (IsValidUtf8(line))
+    return std::string(line);
+  std::string singleByte = Latin1ToUtf8(line);
+  if (!IsProductRegistered(services, singleByte) && IsProductRegistered(services, line))
+    return std::string(line);
+  return singleByte;
 }
 
 std::string ProductLogFolder(const Services& services) {
@@ -118,7 +125,7 @@ std::optional<std::string> ReadProductLog(const Services& services) {
     if (!line.empty() && line.back() == '\r')
       line.remove_suffix(1);
   }
-  return NameFromProductLog(line);
+  return NameFromProductLog(services, line);
 }
 
 }  // namespace orlix

@@ -72,6 +72,17 @@ TEST(ProductLogText, ASingleByteLogNamesTheRegisteredProduct) {
   EXPECT_EQ(ReadProductLog(machine.services()), "\xE3\x83\x97\xE3\x83\xAA Caf\xC3\xA9");
 }
 
+TEST(ProductLogText, AProductNamedInNoUtf8IsRememberedWithItsOwnBytes) {
+  FakeMachine machine;
+  machine.RegisterProduct("B\xFF\xFE-1");
+  WriteProductLog(machine.services(), "B\xFF\xFE-1");
+  EXPECT_EQ(ReadProductLog(machine.services()), "B\xFF\xFE-1");
+  // Where both readings are products, the single-byte one is the earlier
+  // launchers' and wins.
+  machine.RegisterProduct("B\xC3\xBF\xC3\xBE-1");
+  EXPECT_EQ(ReadProductLog(machine.services()), "B\xC3\xBF\xC3\xBE-1");
+}
+
 TEST(ProductLogText, ARewriteOverALongerNameLeavesTheNewNameAlone) {
   struct Case {
     std::string before, keyName, after;
