@@ -170,9 +170,11 @@ std::vector<std::string> Rows(QListWidget& list) {
   std::vector<std::string> rows;
   for (int row = 0; row < list.count(); ++row) {
     const QListWidgetItem* item = list.item(row);
+    const std::string text = item->text().toStdString();
+    // Appended, not "[" + text: GCC 12's -Wrestrict misreads that at -O2.
     rows.push_back(item->flags().testFlag(Qt::ItemIsSelectable)
-                       ? item->text().toStdString()
-                       : "[" + item->text().toStdString() + "]");
+                       ? text
+                       : std::string("[").append(text).append("]"));
   }
   return rows;
 }
