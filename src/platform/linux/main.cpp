@@ -54,7 +54,8 @@ void RaiseDescriptorLimit() {
   if (::getrlimit(RLIMIT_NOFILE, &limit) != 0)
     return;
   const rlim_t wanted = limit.rlim_max == RLIM_INFINITY ? kCap : std::min(limit.rlim_max, kCap);
-  if (limit.rlim_cur != RLIM_INFINITY && limit.rlim_cur >= wanted)
+  // Never lowered: an unlimited or larger soft limit stays as it is.
+  if (limit.rlim_cur == RLIM_INFINITY || limit.rlim_cur >= wanted)
     return;
   limit.rlim_cur = wanted;
   static_cast<void>(::setrlimit(RLIMIT_NOFILE, &limit));
