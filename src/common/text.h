@@ -36,9 +36,11 @@ inline constexpr std::string_view kUtf16BeMark = "\xFE\xFF";
 // Unpaired surrogates become U+FFFD.
 [[nodiscard]] std::string Utf16ToUtf8(std::u16string_view utf16);
 
+// False at the first byte that starts no well-formed sequence: surrogates,
+// overlong forms and code points above U+10FFFF are not well formed.
+[[nodiscard]] bool IsValidUtf8(std::string_view text);
 // Single-byte text (ISO 8859-1) holds every character as one byte of the
 // same value, so it can only hold U+0000 to U+00FF.
-[[nodiscard]] bool IsValidUtf8(std::string_view text);
 [[nodiscard]] std::string Latin1ToUtf8(std::string_view latin1);
 // Nothing when the text is malformed or holds a character above U+00FF.
 [[nodiscard]] std::optional<std::string> Utf8ToLatin1(std::string_view utf8);
