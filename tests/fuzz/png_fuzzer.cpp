@@ -1,4 +1,4 @@
-// The artwork's PNG reader and its Adler-32 against zlib and Qt. An input
+// The artwork's PNG reader, which inflates with libdeflate, against zlib and Qt. An input
 // that starts with the PNG signature is the file; any other builds one of
 // the artwork's form (unfiltered 8-bit RGB or RGBA) from its bytes, often
 // with a damaged zlib stream under correct chunk CRCs, so that the inflate
@@ -22,7 +22,6 @@
 
 #include <zlib.h>
 
-#include "platform/qt/adler32.h"
 #include "platform/qt/qt_resources.h"
 
 namespace {
@@ -30,22 +29,6 @@ namespace {
 using Bytes = std::vector<std::uint8_t>;
 
 constexpr std::uint8_t kSignature[] = {0x89, 'P', 'N', 'G', '\r', '\n', 0x1a, '\n'};
-
-void CheckAdler32(std::span<const std::uint8_t> bytes) {
-  // Every start a running sum can hold, and a split into two calls.
-  const std::uint32_t start = bytes.size() >= 4
-                                  ? (std::uint32_t{bytes[0]} << 24 | std::uint32_t{bytes[1]} << 16 |
-                                     std::uint32_t{bytes[2]} << 8 | bytes[3])
-                                  : 1;
-  const std::uint32_t canonical = ((start >> 16) % 65521) << 16 | ((start & 0xffff) % 65521);
-  const auto zlibSum =
-      static_cast<std::uint32_t>(adler32(canonical, bytes.data(), static_cast<uInt>(bytes.size())));
-  if (orlix::Adler32(canonical, bytes) != zlibSum)
-    __builtin_trap();
-  const std::size_t half = bytes.size() / 3;
-  if (orlix::Adler32(orlix::Adler32(canonical, bytes.first(half)), bytes.subspan(half)) != zlibSum)
-    __builtin_trap();
-}
 
 void AppendBigEndian(Bytes& out, std::uint32_t value) {
   for (const int shift : {24, 16, 8, 0})
@@ -248,8 +231,6 @@ extern "C" int LLVMFuzzerInitialize(int*, char***) {
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
   const std::span<const std::uint8_t> bytes(data, size);
-  CheckAdler32(bytes);
-
   Bytes built;
   std::span<const std::uint8_t> file = bytes;
   if (size < 8 || !std::equal(std::begin(kSignature), std::end(kSignature), data)) {
