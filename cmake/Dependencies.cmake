@@ -6,8 +6,10 @@ pkg_check_modules(GIO REQUIRED IMPORTED_TARGET gio-2.0)
 pkg_check_modules(XCB REQUIRED IMPORTED_TARGET xcb)
 find_package(ICU REQUIRED COMPONENTS uc)
 find_package(Qt6 REQUIRED COMPONENTS Core Gui Widgets Svg)
-# The Qt host reads its own pictures with it, as Qt itself does.
+# The artwork tools and the tests read the pictures with zlib; the Qt host
+# inflates them with libdeflate, in a fraction of zlib's instructions.
 find_package(ZLIB REQUIRED)
+pkg_check_modules(LIBDEFLATE REQUIRED IMPORTED_TARGET libdeflate)
 find_package(Threads REQUIRED)
 # Qt6::GuiPrivate (qt6-base-private-dev) gives the window system's native
 # handles, which the startup tokens on Wayland need.

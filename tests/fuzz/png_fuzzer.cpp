@@ -1,10 +1,11 @@
-// The artwork's PNG reader and its Adler-32 against zlib and Qt. An input
+// The artwork's PNG reader, which inflates with libdeflate, against zlib and Qt. An input
 // that starts with the PNG signature is the file; any other builds one of
 // the artwork's form (unfiltered 8-bit RGB or RGBA) from its bytes, often
 // with a damaged zlib stream under correct chunk CRCs, so that the inflate
 // checks are what decides. Whatever the reader gives must be what zlib
 // reads from the same stream and, where Qt decodes the file, Qt's pixels;
-// where neither zlib nor Qt reads it, nothing.
+// where neither zlib nor Qt reads it, nothing but the rows its checksum
+// vouches for.
 #include <fuzzer/FuzzedDataProvider.h>
 
 #include <QByteArray>
@@ -22,7 +23,6 @@
 
 #include <zlib.h>
 
-#include "platform/qt/adler32.h"
 #include "platform/qt/qt_resources.h"
 
 namespace {
@@ -30,22 +30,6 @@ namespace {
 using Bytes = std::vector<std::uint8_t>;
 
 constexpr std::uint8_t kSignature[] = {0x89, 'P', 'N', 'G', '\r', '\n', 0x1a, '\n'};
-
-void CheckAdler32(std::span<const std::uint8_t> bytes) {
-  // Every start a running sum can hold, and a split into two calls.
-  const std::uint32_t start = bytes.size() >= 4
-                                  ? (std::uint32_t{bytes[0]} << 24 | std::uint32_t{bytes[1]} << 16 |
-                                     std::uint32_t{bytes[2]} << 8 | bytes[3])
-                                  : 1;
-  const std::uint32_t canonical = ((start >> 16) % 65521) << 16 | ((start & 0xffff) % 65521);
-  const auto zlibSum =
-      static_cast<std::uint32_t>(adler32(canonical, bytes.data(), static_cast<uInt>(bytes.size())));
-  if (orlix::Adler32(canonical, bytes) != zlibSum)
-    __builtin_trap();
-  const std::size_t half = bytes.size() / 3;
-  if (orlix::Adler32(orlix::Adler32(canonical, bytes.first(half)), bytes.subspan(half)) != zlibSum)
-    __builtin_trap();
-}
 
 void AppendBigEndian(Bytes& out, std::uint32_t value) {
   for (const int shift : {24, 16, 8, 0})
@@ -148,15 +132,20 @@ struct Expected {
   Bytes pixels;
 };
 
-// What zlib reads from a file of the artwork's form, taken apart here on
-// its own: signature, IHDR, IDAT chunks, IEND at the very end, every CRC
-// right; the joined stream inflated by zlib's own wrapper to exactly the
-// rows, every row unfiltered. Nothing for anything else.
-std::optional<Expected> ReadWithZlib(std::span<const std::uint8_t> file) {
-  if (file.size() < 8 || !std::equal(std::begin(kSignature), std::end(kSignature), file.begin()))
-    return std::nullopt;
+// A file of the artwork's form taken apart here on its own: signature,
+// IHDR, IDAT chunks, IEND at the very end, every CRC right. The header's
+// size and the joined zlib stream; nothing for anything else.
+struct Parts {
   Expected expected;
   Bytes stream;
+};
+
+std::optional<Parts> TakeApart(std::span<const std::uint8_t> file) {
+  if (file.size() < 8 || !std::equal(std::begin(kSignature), std::end(kSignature), file.begin()))
+    return std::nullopt;
+  Parts parts;
+  Expected& expected = parts.expected;
+  Bytes& stream = parts.stream;
   std::size_t at = 8;
   bool first = true;
   for (;;) {
@@ -186,6 +175,17 @@ std::optional<Expected> ReadWithZlib(std::span<const std::uint8_t> file) {
       return std::nullopt;
     }
   }
+  return parts;
+}
+
+// What zlib reads from a file of the artwork's form: the joined stream
+// inflated by zlib's own wrapper to exactly the rows, every row unfiltered.
+std::optional<Expected> ReadWithZlib(std::span<const std::uint8_t> file) {
+  std::optional<Parts> parts = TakeApart(file);
+  if (!parts)
+    return std::nullopt;
+  Expected& expected = parts->expected;
+  const Bytes& stream = parts->stream;
   const std::uint64_t rowBytes = std::uint64_t{expected.width} * (expected.alpha ? 4 : 3);
   const std::uint64_t size = (rowBytes + 1) * expected.height;
   // The fuzzer's inputs can't inflate further than this.
@@ -203,7 +203,25 @@ std::optional<Expected> ReadWithZlib(std::span<const std::uint8_t> file) {
       return std::nullopt;
     expected.pixels.insert(expected.pixels.end(), line + 1, line + 1 + rowBytes);
   }
-  return expected;
+  return std::move(expected);
+}
+
+// libdeflate, by design, reads some invalid DEFLATE codes as valid ones
+// that zlib refuses; the Adler-32 of the rows is what refuses a damaged
+// stream then. A picture zlib doesn't read must be the rows that checksum
+// vouches for.
+bool VouchedForByChecksum(std::span<const std::uint8_t> file, const orlix::PictureData& picture) {
+  const std::optional<Parts> parts = TakeApart(file);
+  if (!parts || parts->stream.size() < 6 || picture.height <= 0)
+    return false;
+  const std::uint8_t unfiltered = 0;
+  const std::size_t rowBytes = picture.bits.size() / static_cast<std::size_t>(picture.height);
+  uLong sum = adler32(0, nullptr, 0);
+  for (std::size_t row = 0; row < static_cast<std::size_t>(picture.height); ++row) {
+    sum = adler32(sum, &unfiltered, 1);
+    sum = adler32(sum, picture.bits.data() + row * rowBytes, static_cast<uInt>(rowBytes));
+  }
+  return sum == ReadBigEndian(parts->stream.data() + parts->stream.size() - 4);
 }
 
 // Qt's reading of the file, in the rows the pictures keep.
@@ -248,8 +266,6 @@ extern "C" int LLVMFuzzerInitialize(int*, char***) {
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
   const std::span<const std::uint8_t> bytes(data, size);
-  CheckAdler32(bytes);
-
   Bytes built;
   std::span<const std::uint8_t> file = bytes;
   if (size < 8 || !std::equal(std::begin(kSignature), std::end(kSignature), data)) {
@@ -267,7 +283,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   // Anything else decodes as Qt decodes it, or not at all.
   if (qt && picture && !Same(*picture, *qt))
     __builtin_trap();
-  if (picture && !zlib && !qt)
+  if (picture && !zlib && !qt && !VouchedForByChecksum(file, *picture))
     __builtin_trap();
   return 0;
 }

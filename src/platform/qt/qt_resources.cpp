@@ -10,14 +10,11 @@
 #include <QScreen>
 #include <algorithm>
 #include <cstring>
-#include <limits>
 #include <memory>
 #include <utility>
 #include <vector>
 
-#include <zlib.h>
-
-#include "platform/qt/adler32.h"
+#include <libdeflate.h>
 
 namespace orlix {
 
@@ -63,34 +60,20 @@ std::uint32_t BigEndian(const std::uint8_t* bytes) {
 // Beyond this the general reader decides, with its own limits.
 constexpr std::size_t kLargestUnfiltered = std::size_t{64} << 20;
 
-// A zlib stream (RFC 1950) that inflates to exactly `size` bytes, with the
-// checks zlib's own wrapper makes: its header, no preset dictionary, and the
-// Adler-32 of the whole output, here with a faster sum than zlib's.
+// A zlib stream (RFC 1950) that inflates to exactly the size of `out` and ends
+// where the input does. libdeflate's wrapper makes zlib's own checks (its
+// header, no preset dictionary, the Adler-32 of the whole output) and
+// inflates in a fraction of zlib's instructions.
 bool InflateZlibStream(std::span<const std::uint8_t> stream, std::span<std::uint8_t> out) {
-  constexpr std::size_t kHeader = 2;
-  constexpr std::size_t kTrailer = 4;
-  if (stream.size() < kHeader + kTrailer || out.size() > std::numeric_limits<uInt>::max() ||
-      stream.size() > std::numeric_limits<uInt>::max())
+  const std::unique_ptr<libdeflate_decompressor, decltype(&libdeflate_free_decompressor)> inflater(
+      libdeflate_alloc_decompressor(), &libdeflate_free_decompressor);
+  if (inflater == nullptr)
     return false;
-  const unsigned method = stream[0];
-  const unsigned flags = stream[1];
-  // Deflate with a window of at most 32 KiB, a header that checks, and no
-  // dictionary.
-  if ((method & 0x0f) != 8 || (method >> 4) > 7 || (method << 8 | flags) % 31 != 0 ||
-      (flags & 0x20) != 0)
-    return false;
-  z_stream inflater{};
-  if (inflateInit2(&inflater, -15) != Z_OK)
-    return false;
-  const std::unique_ptr<z_stream, decltype(&inflateEnd)> open(&inflater, &inflateEnd);
-  inflater.next_in = const_cast<Bytef*>(stream.data() + kHeader);
-  inflater.avail_in = static_cast<uInt>(stream.size() - kHeader);
-  inflater.next_out = out.data();
-  inflater.avail_out = static_cast<uInt>(out.size());
-  if (inflate(&inflater, Z_FINISH) != Z_STREAM_END || inflater.avail_out != 0 ||
-      inflater.avail_in != kTrailer)
-    return false;
-  return Adler32(1, out) == BigEndian(stream.data() + stream.size() - kTrailer);
+  std::size_t consumed = 0;
+  // No length asked for the output: anything short of filling it is refused.
+  return libdeflate_zlib_decompress_ex(inflater.get(), stream.data(), stream.size(), out.data(),
+                                       out.size(), &consumed, nullptr) == LIBDEFLATE_SUCCESS &&
+         consumed == stream.size();
 }
 
 // The program's own pictures are PNGs of unfiltered 8-bit RGB or RGBA rows
@@ -118,8 +101,7 @@ std::optional<PictureData> DecodeUnfilteredPng(std::span<const std::uint8_t> byt
       return std::nullopt;
     const std::uint8_t* type = &bytes[at + 4];
     const std::uint8_t* data = type + 4;
-    const uInt typedLength = static_cast<uInt>(length) + 4;
-    if (crc32(0, type, typedLength) != BigEndian(data + length))
+    if (libdeflate_crc32(0, type, std::size_t{length} + 4) != BigEndian(data + length))
       return std::nullopt;
     at += std::size_t{length} + 12;
     const std::string_view name(reinterpret_cast<const char*>(type), 4);
