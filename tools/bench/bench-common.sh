@@ -31,6 +31,7 @@ if [ "$counts" != 0 ] && ! command -v valgrind >/dev/null; then
 fi
 [ -n "$profiles" ] && mkdir -p "$profiles"
 
+load_at_start=$(cut -d' ' -f1-3 /proc/loadavg)
 work=$(mktemp -d)
 xvfb_pid=""
 bench_cleanup() {
@@ -150,4 +151,10 @@ instructions() {
   else
     awk '/^totals:/ { print $2 }' "$out"
   fi
+}
+
+# The last line of a table: where it ran (taskset may pin it to a few of the
+# machine's cores) and the load around it.
+print_machine_load() {
+  echo "$(nproc) of $(nproc --all) cores; load average at the start: $load_at_start, at the end: $(cut -d' ' -f1-3 /proc/loadavg)."
 }
