@@ -3,14 +3,19 @@
 // times and of the per-pair differences of their peak resident memory, over
 // several rounds.
 //
-// Usage: orlix_bench_measure [--pairs N] [--rounds R] [--until paint|exit]
+// Usage: orlix_bench_measure [--pairs N] [--rounds R] [--until paint|viewer|exit]
 //            SIDE [--vs SIDE]...
 //   SIDE: [NAME=VALUE]... program [arguments...]
 //
-// The time runs from just before the spawn to the end of the child (exit) or
-// to the moment its first paint has reached the X server (paint), which the
+// The time runs from just before the spawn to the end of the child (exit), to
+// the moment its first paint has reached the X server (paint), which the
 // child writes, with its peak resident memory until then, to the descriptor
-// named by ORLIX_BENCH_PAINT_FD. Both clocks are CLOCK_MONOTONIC.
+// named by ORLIX_BENCH_PAINT_FD, or to the start of the default application
+// it opens a file with (viewer): the recorder (recorder.c) appends that
+// moment to the file ORLIX_BENCH_VIEWER_LOG names, which the child's
+// environment passes on. The child is reaped all the same, its end not
+// counted; each run must start the recorder exactly once. All clocks are
+// CLOCK_MONOTONIC.
 //
 // Output, one line each, times in milliseconds and memory in KiB:
 //   side <k> <median time> <median peak> <median peak at exit>
@@ -47,6 +52,8 @@ volatile sig_atomic_t runTimedOut = 0;
 void OnAlarm(int /*signal*/) {
   runTimedOut = 1;
 }
+
+enum class Until { kExit, kPaint, kViewer };
 
 struct Side {
   std::vector<std::string> environment;  // NAME=VALUE entries to set
@@ -99,7 +106,54 @@ std::vector<char*> Pointers(std::vector<std::string>& strings) {
   return pointers;
 }
 
-bool RunOnce(const Side& side, bool untilPaint, Run& run) {
+// The viewer log's lines: the recorder's starts so far, the last one's time.
+struct ViewerStarts {
+  std::size_t count = 0;
+  long long last = 0;
+};
+
+ViewerStarts ReadViewerLog(const char* path) {
+  ViewerStarts starts;
+  FILE* log = std::fopen(path, "r");
+  if (log == nullptr)
+    return starts;
+  char line[4096];
+  while (std::fgets(line, sizeof line, log) != nullptr) {
+    // A line still being written has no end yet.
+    if (std::strchr(line, '\n') == nullptr)
+      break;
+    ++starts.count;
+    starts.last = std::atoll(line);
+  }
+  std::fclose(log);
+  return starts;
+}
+
+// Waits, until the alarm, for the recorder's start after `seen` earlier ones.
+bool AwaitViewer(const char* path, std::size_t seen, const char* program, long long& started) {
+  const timespec pause{0, 200000};
+  for (; !runTimedOut; nanosleep(&pause, nullptr)) {
+    const ViewerStarts starts = ReadViewerLog(path);
+    if (starts.count == seen)
+      continue;
+    if (starts.count > seen + 1) {
+      std::fprintf(stderr, "%s started the default application %zu times\n", program,
+                   starts.count - seen);
+      return false;
+    }
+    started = starts.last;
+    return true;
+  }
+  std::fprintf(stderr, "%s started no default application within %u s\n", program, kRunSeconds);
+  return false;
+}
+
+bool RunOnce(const Side& side, Until until, const char* viewerLog, std::size_t& viewerStarts,
+             Run& run) {
+  if (until == Until::kViewer && ReadViewerLog(viewerLog).count != viewerStarts) {
+    std::fprintf(stderr, "a default application started after its run had been counted\n");
+    return false;
+  }
   int ends[2];
   if (pipe(ends) != 0) {
     std::perror("pipe");
@@ -139,6 +193,11 @@ bool RunOnce(const Side& side, bool untilPaint, Run& run) {
   while (!runTimedOut && (waited = wait4(child, &status, 0, &usage)) < 0 && errno == EINTR) {
   }
   const long long end = Now();
+  // The viewer may start after the child has ended: the launcher and `gio
+  // open` leave it running.
+  long long viewerStarted = 0;
+  const bool viewerSeen = until != Until::kViewer || runTimedOut || waited != child ||
+                          AwaitViewer(viewerLog, viewerStarts, argv[0], viewerStarted);
   alarm(0);
   if (runTimedOut) {
     kill(child, SIGKILL);
@@ -152,10 +211,15 @@ bool RunOnce(const Side& side, bool untilPaint, Run& run) {
     std::fprintf(stderr, "%s ended abnormally\n", argv[0]);
     return false;
   }
+  if (!viewerSeen)
+    return false;
   run.exitPeakKib = usage.ru_maxrss;
   run.peakKib = usage.ru_maxrss;
   run.milliseconds = static_cast<double>(end - start) / 1e6;
-  if (untilPaint) {
+  if (until == Until::kViewer) {
+    ++viewerStarts;
+    run.milliseconds = static_cast<double>(viewerStarted - start) / 1e6;
+  } else if (until == Until::kPaint) {
     long long painted = 0;
     long peak = 0;
     if (std::sscanf(report.c_str(), "%lld %ld", &painted, &peak) != 2) {
@@ -175,7 +239,7 @@ void PrintSpread(const char* what, std::size_t side, std::vector<double> rounds)
 
 int Usage() {
   std::fprintf(stderr,
-               "usage: orlix_bench_measure [--pairs N] [--rounds R] [--until paint|exit]\n"
+               "usage: orlix_bench_measure [--pairs N] [--rounds R] [--until paint|viewer|exit]\n"
                "           [NAME=VALUE]... program [arguments...] [--vs ...]...\n");
   return 2;
 }
@@ -185,7 +249,7 @@ int Usage() {
 int main(int argc, char** argv) {
   int pairs = 21;
   int rounds = 3;
-  bool untilPaint = false;
+  Until until = Until::kExit;
   int at = 1;
   for (;
        at + 1 < argc && std::strncmp(argv[at], "--", 2) == 0 && std::strcmp(argv[at], "--vs") != 0;
@@ -195,9 +259,11 @@ int main(int argc, char** argv) {
     else if (std::strcmp(argv[at], "--rounds") == 0)
       rounds = std::max(1, std::atoi(argv[at + 1]));
     else if (std::strcmp(argv[at], "--until") == 0 && std::strcmp(argv[at + 1], "paint") == 0)
-      untilPaint = true;
+      until = Until::kPaint;
+    else if (std::strcmp(argv[at], "--until") == 0 && std::strcmp(argv[at + 1], "viewer") == 0)
+      until = Until::kViewer;
     else if (std::strcmp(argv[at], "--until") == 0 && std::strcmp(argv[at + 1], "exit") == 0)
-      untilPaint = false;
+      until = Until::kExit;
     else
       return Usage();
   }
@@ -216,6 +282,13 @@ int main(int argc, char** argv) {
                                       [](const Side& side) { return side.command.empty(); }))
     return Usage();
 
+  const char* viewerLog = std::getenv("ORLIX_BENCH_VIEWER_LOG");
+  if (until == Until::kViewer && (viewerLog == nullptr || *viewerLog == '\0')) {
+    std::fprintf(stderr, "--until viewer needs ORLIX_BENCH_VIEWER_LOG\n");
+    return 2;
+  }
+  std::size_t viewerStarts = until == Until::kViewer ? ReadViewerLog(viewerLog).count : 0;
+
   struct sigaction onAlarm {};
   onAlarm.sa_handler = OnAlarm;
   sigaction(SIGALRM, &onAlarm, nullptr);
@@ -229,7 +302,7 @@ int main(int argc, char** argv) {
     for (int pair = 0; pair < pairs; ++pair) {
       std::vector<Run> runs(sides.size());
       for (std::size_t side = 0; side < sides.size(); ++side) {
-        if (!RunOnce(sides[side], untilPaint, runs[side]))
+        if (!RunOnce(sides[side], until, viewerLog, viewerStarts, runs[side]))
           return 1;
         all[side].push_back(runs[side]);
       }
