@@ -31,6 +31,9 @@ bool InTheRegistrysTable(UChar32 c) {
 }
 
 char16_t RegistryUpper(char16_t unit) {
+  // The common case, as the table has it, without asking ICU.
+  if (unit < 0x80)
+    return static_cast<char16_t>(ToUpperAscii(static_cast<char>(unit)));
   // A unit of a surrogate pair is compared as it is.
   if (unit >= 0xD800 && unit <= 0xDFFF)
     return unit;
@@ -43,10 +46,16 @@ char16_t RegistryUpper(char16_t unit) {
 }
 
 // The registry compares names as UTF-16 units, each folded to upper case.
-std::u16string RegistryOrderKey(std::string_view name) {
-  std::u16string key = Utf8ToUtf16(name);
-  for (char16_t& unit : key)
-    unit = RegistryUpper(unit);
+// Each unit is kept as two bytes, high first, which compare bytewise as the
+// units do, and faster.
+std::string RegistryOrderKey(std::string_view name) {
+  std::string key;
+  key.reserve(2 * name.size());
+  for (const char16_t unit : Utf8ToUtf16(name)) {
+    const char16_t upper = RegistryUpper(unit);
+    key.push_back(static_cast<char>(upper >> 8));
+    key.push_back(static_cast<char>(upper & 0xFF));
+  }
   return key;
 }
 
@@ -57,7 +66,7 @@ LinuxProductStore::LinuxProductStore(std::string storeFolder)
 
 std::vector<std::string> LinuxProductStore::KeyNames() const {
   struct Entry {
-    std::u16string upper;
+    std::string upper;
     std::string name;
   };
   std::vector<Entry> entries;
@@ -70,11 +79,17 @@ std::vector<std::string> LinuxProductStore::KeyNames() const {
     const std::string_view name(entry->d_name);
     if (name == "." || name == "..")
       continue;
-    if (IsFolderPath(folder + "/" + std::string(name)))
+    // The entry's own type spares a lookup of each of a large store's
+    // folders; a link or a file system that gives no type is looked up.
+    const bool isFolder =
+        entry->d_type == DT_DIR || ((entry->d_type == DT_LNK || entry->d_type == DT_UNKNOWN) &&
+                                    IsFolderPath(folder + "/" + std::string(name)));
+    if (isFolder)
       entries.push_back({RegistryOrderKey(name), std::string(name)});
   }
   std::sort(entries.begin(), entries.end(), [](const Entry& a, const Entry& b) {
-    return a.upper != b.upper ? a.upper < b.upper : a.name < b.name;
+    const int order = a.upper.compare(b.upper);
+    return order != 0 ? order < 0 : a.name < b.name;
   });
   names.reserve(entries.size());
   for (Entry& entry : entries)
