@@ -82,14 +82,23 @@ bool ProductHasManuals(const Services& services, std::string_view productFolder,
                        std::string_view languageCode) {
   // A name that is no product never costs the base's lookup.
   return IsAcceptableKeyName(productFolder) &&
-         ProductHasManualsBelow(services, GetManualBase(services), productFolder, languageCode);
+         ProductHasManualsBelow(services, GetManualBase(services), nullptr, productFolder,
+                                languageCode);
 }
 
 bool ProductHasManualsBelow(const Services& services, std::string_view manualBase,
-                            std::string_view productFolder, std::string_view languageCode) {
+                            const FolderListing* baseListing, std::string_view productFolder,
+                            std::string_view languageCode) {
   if (!IsAcceptableKeyName(productFolder))
     return false;
+  // Every catalogue lies below the root: one lookup of it spares ten of
+  // missing catalogues. The root is looked up with its separator, as a
+  // folder on the way to them is.
+  if (baseListing != nullptr && !baseListing->MayHold(productFolder))
+    return false;
   const std::string root = ManualRootBelow(manualBase, productFolder);
+  if (baseListing == nullptr && !FolderExists(services, root))
+    return false;
   for (const ManualCategory& category : kCategories) {
     const std::string path = CataloguePath(root, category.key, languageCode);
     if (FileExists(services, path) && IsCompleteCatalogue(services, path))

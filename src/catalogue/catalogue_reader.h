@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "catalogue/categories.h"
+#include "platform/file_system.h"
 #include "platform/services.h"
 
 // Reads the MANUINFO.XML catalogues of a product. Nothing is cached: every
@@ -41,8 +42,11 @@ void ReadCatalogue(const Services& services, ManualCatalogue& catalogue);
 // Some category of the product has a complete catalogue in that language.
 [[nodiscard]] bool ProductHasManuals(const Services& services, std::string_view productFolder,
                                      std::string_view languageCode);
-// The same, below a manual base from GetManualBase.
+// The same, below a manual base from GetManualBase whose entries
+// `baseListing` holds when it is given: a product whose root is missing
+// there, or not a folder, has no category to look at.
 [[nodiscard]] bool ProductHasManualsBelow(const Services& services, std::string_view manualBase,
+                                          const FolderListing* baseListing,
                                           std::string_view productFolder,
                                           std::string_view languageCode);
 

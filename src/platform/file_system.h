@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstddef>
+#include <memory>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -17,6 +18,17 @@ enum class FolderAccess {
   EveryoneAdds,
 };
 
+// A folder's entries as they were when it was listed, read once to spare a
+// lookup of each of many names in it.
+class FolderListing {
+ public:
+  virtual ~FolderListing() = default;
+
+  // False only when a lookup of a path that runs through the folder and then
+  // this name finds nothing there; true when unsure.
+  [[nodiscard]] virtual bool MayHold(std::string_view name) const = 0;
+};
+
 // Files and folders as the launcher sees them. Every path that is read here
 // is looked up with the platform's own name rules (on Linux, a component that
 // does not exist as written matches its folder's entries ignoring ASCII case).
@@ -30,6 +42,10 @@ class FileSystem {
   [[nodiscard]] virtual bool FindFirst(std::string_view path) const = 0;
 
   [[nodiscard]] virtual bool IsFolder(std::string_view path) const = 0;
+
+  // The folder's entries, for many lookups below it; nothing when it can't
+  // be listed (a lookup by name may still find something there).
+  [[nodiscard]] virtual std::unique_ptr<FolderListing> ListFolder(std::string_view path) const = 0;
 
   // Creates one folder level with that access whatever the process's
   // defaults; where folders inherit their access from above (Windows), with

@@ -1,5 +1,7 @@
 #include "startup/products.h"
 
+#include <memory>
+
 #include "catalogue/catalogue_reader.h"
 #include "catalogue/folders.h"
 #include "catalogue/product_names.h"
@@ -54,10 +56,13 @@ std::vector<std::string> EnumerateProducts(const Services& services, std::string
   if (names.empty())
     return listed;
   const std::string manualBase = GetManualBase(services);
+  // Listed once, the base answers for every product whose root is missing
+  // without a lookup of its own; most entries of a large store are such.
+  const std::unique_ptr<FolderListing> baseListing = services.files.ListFolder(manualBase);
   for (std::string& name : names) {
     if (Utf16Length(name) >= kKeyNameLimit)
       break;
-    if (ProductHasManualsBelow(services, manualBase, name, languageCode)) {
+    if (ProductHasManualsBelow(services, manualBase, baseListing.get(), name, languageCode)) {
       listed.push_back(std::move(name));
       if (listed.size() == 2 && secondListed)
         secondListed();

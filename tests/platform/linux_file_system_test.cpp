@@ -6,6 +6,7 @@
 
 #include <csignal>
 #include <filesystem>
+#include <memory>
 
 #include "fixtures/fake_machine.h"
 
@@ -106,6 +107,46 @@ TEST(ResolvePath, ComponentsMatchIgnoringCaseAndTheExactNameWins) {
     SCOPED_TRACE(c.relative);
     EXPECT_EQ(ResolvePathIgnoringCase(dir / c.relative), dir / c.expected);
   }
+}
+
+// A listing may say a name is missing only where a lookup through it would
+// find nothing: names match ignoring ASCII case, as a path's components do.
+TEST(LinuxFileSystem, ListingHoldsTheNamesALookupWouldFind) {
+  TempDir dir;
+  test::MakeFolders(dir / "Base/XP-100");
+  test::MakeFolders(dir / "Base/\xC3\x84rger");
+  test::WriteFile(dir / "Base/a-file", "");
+  const LinuxFileSystem files;
+  // The folder itself is found ignoring case too.
+  const std::unique_ptr<FolderListing> listing = files.ListFolder(dir / "base/");
+  ASSERT_NE(listing, nullptr);
+  struct Case {
+    std::string name;
+    bool mayHold;
+  };
+  const Case cases[] = {
+      {"XP-100", true},
+      {"xp-100", true},
+      {"XP-10", false},
+      {"XP-1000", false},
+      {"A-FILE", true},  // what it is is the lookup's to tell
+      {"\xC3\x84rger", true},
+      {"\xC3\xA4rger", false},  // only ASCII letters fold
+      {"missing", false},
+      {"", true},
+      {".", true},
+      {"..", true},
+      {"XP-100/opeg", true},  // not one name
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    EXPECT_EQ(listing->MayHold(c.name), c.mayHold);
+    if (!c.mayHold) {
+      EXPECT_FALSE(files.IsFolder(dir / "Base/" + c.name + "/"));
+    }
+  }
+  EXPECT_EQ(files.ListFolder(dir / "Base/a-file"), nullptr);
+  EXPECT_EQ(files.ListFolder(dir / "missing"), nullptr);
 }
 
 TEST(LinuxFileSystem, ReadsOnlyRegularFilesAndHonoursTheLinkRule) {

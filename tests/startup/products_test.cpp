@@ -5,6 +5,7 @@
 
 #include <filesystem>
 
+#include "catalogue/catalogue_reader.h"
 #include "catalogue/product_names.h"
 #include "fixtures/fake_machine.h"
 
@@ -61,6 +62,43 @@ TEST(Products, ThreeProductsWhoseMiddleOneLacksTheLanguage) {
   AddProductWithManuals(machine, "XP-300");
   EXPECT_EQ(EnumerateProducts(machine.services(), "EN"),
             (std::vector<std::string>{"XP-100", "XP-300"}));
+}
+
+// Every catalogue lies below the product's root: a root that is missing or
+// no folder holds none, and a root that lacks some category folders still
+// has the others. The listing answers as each product's own lookup does,
+// among many entries that have no root.
+TEST(Products, ProductsAreListedByWhatTheirRootHolds) {
+  FakeMachine machine;
+  for (int i = 0; i < 40; ++i)
+    machine.RegisterProduct("Gone " + std::to_string(i));
+  machine.RegisterProduct("FileRoot");
+  test::WriteFile(machine.ManualBase() + "FileRoot", "");
+  machine.RegisterProduct("EmptyRoot");
+  test::MakeFolders(machine.ManualBase() + "EmptyRoot");
+  machine.RegisterProduct("FrenchOnly");
+  machine.AddCatalogue("FrenchOnly", "opeg", "FR");
+  machine.RegisterProduct("LastCategory");  // the nine folders before it missing
+  machine.AddCatalogue("LastCategory", "cp_netg", "EN");
+  machine.RegisterProduct("OtherCase");  // its folder written in another letter case
+  machine.AddCatalogue("OTHERcase", "useg", "EN");
+  machine.RegisterProduct("SomeMissing");
+  machine.AddCatalogue("SomeMissing", "navg", "EN");
+  test::MakeFolders(machine.CategoryFolder("SomeMissing", "opeg", "FR"));
+  EXPECT_EQ(EnumerateProducts(machine.services(), "EN"),
+            (std::vector<std::string>{"LastCategory", "OtherCase", "SomeMissing"}));
+  struct Case {
+    std::string name;
+    bool hasManuals;
+  };
+  const Case cases[] = {
+      {"Gone 7", false},      {"FileRoot", false}, {"EmptyRoot", false},  {"FrenchOnly", false},
+      {"LastCategory", true}, {"OtherCase", true}, {"SomeMissing", true}, {"Unregistered", false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    EXPECT_EQ(ProductHasManuals(machine.services(), c.name, "EN"), c.hasManuals);
+  }
 }
 
 TEST(Products, NoStoreListsNothing) {

@@ -112,6 +112,21 @@ void ReadTwoMegabyteSettingsValue(benchmark::State& state) {
 }
 BENCHMARK(ReadTwoMegabyteSettingsValue)->Unit(benchmark::kMillisecond);
 
+// One product with manuals in a store of 100,000 entries that have none,
+// such as a store that many uninstalled products left behind.
+void EnumerateOneProductAmongEmptyStoreEntries(benchmark::State& state) {
+  FakeMachine machine;
+  machine.RegisterProduct("XP-100");
+  machine.AddCatalogue("XP-100", "opeg", "EN");
+  for (int i = 0; i < 100'000; ++i)
+    machine.RegisterProduct("Empty " + std::to_string(i));
+  for (auto _ : state) {
+    std::vector<std::string> products = EnumerateProducts(machine.services(), "EN");
+    benchmark::DoNotOptimize(products.data());
+  }
+}
+BENCHMARK(EnumerateOneProductAmongEmptyStoreEntries)->Unit(benchmark::kMillisecond);
+
 }  // namespace
 }  // namespace orlix::test
 

@@ -9,6 +9,7 @@
 #include <cstdint>
 #include <memory>
 #include <optional>
+#include <utility>
 #include <vector>
 
 #include "common/text.h"
@@ -44,6 +45,25 @@ std::optional<std::string> FindIgnoringCase(const std::string& folder, std::stri
   }
   return best;
 }
+
+// A component matches an entry that equals it ignoring ASCII case, so the
+// entries are kept folded, in order.
+class LinuxFolderListing final : public FolderListing {
+ public:
+  explicit LinuxFolderListing(std::vector<std::string> folded) : folded_(std::move(folded)) {
+    std::sort(folded_.begin(), folded_.end());
+  }
+
+  [[nodiscard]] bool MayHold(std::string_view name) const override {
+    // Such a component is no entry of the folder.
+    if (name.empty() || name == "." || name == ".." || name.find('/') != std::string_view::npos)
+      return true;
+    return std::binary_search(folded_.begin(), folded_.end(), ToLowerAscii(name));
+  }
+
+ private:
+  std::vector<std::string> folded_;
+};
 
 void WriteAll(int fd, std::string_view content, bool& ok) {
   while (ok && !content.empty()) {
@@ -233,6 +253,25 @@ bool LinuxFileSystem::IsFolder(std::string_view path) const {
     return false;
   struct stat info {};
   return ::stat(ResolvePathIgnoringCase(path).c_str(), &info) == 0 && S_ISDIR(info.st_mode);
+}
+
+std::unique_ptr<FolderListing> LinuxFileSystem::ListFolder(std::string_view path) const {
+  const std::string folder = ResolvePathIgnoringCase(path);
+  const UniqueDir dir(::opendir(folder.empty() ? "." : folder.c_str()));
+  if (!dir)
+    return nullptr;
+  std::vector<std::string> folded;
+  for (;;) {
+    errno = 0;
+    const dirent* entry = ::readdir(dir.get());
+    if (entry == nullptr)
+      break;
+    folded.push_back(ToLowerAscii(entry->d_name));
+  }
+  // A listing cut short can't tell that a name is missing.
+  if (errno != 0)
+    return nullptr;
+  return std::make_unique<LinuxFolderListing>(std::move(folded));
 }
 
 bool LinuxFileSystem::CreateFolder(std::string_view path, FolderAccess access) const {

@@ -25,6 +25,7 @@ class LinuxFileSystem final : public FileSystem {
  public:
   [[nodiscard]] bool FindFirst(std::string_view path) const override;
   [[nodiscard]] bool IsFolder(std::string_view path) const override;
+  [[nodiscard]] std::unique_ptr<FolderListing> ListFolder(std::string_view path) const override;
   [[nodiscard]] bool CreateFolder(std::string_view path, FolderAccess access) const override;
   [[nodiscard]] std::optional<std::string> ReadFile(std::string_view path, std::size_t maxBytes,
                                                     Links links) const override;

@@ -42,11 +42,32 @@ char16_t RegistryUpper(char16_t unit) {
   return static_cast<char16_t>(upper);
 }
 
-// The registry compares names as UTF-16 units, each folded to upper case.
-std::u16string RegistryOrderKey(std::string_view name) {
-  std::u16string key = Utf8ToUtf16(name);
-  for (char16_t& unit : key)
-    unit = RegistryUpper(unit);
+bool IsAscii(std::string_view name) {
+  return std::all_of(name.begin(), name.end(),
+                     [](char c) { return static_cast<unsigned char>(c) < 0x80; });
+}
+
+void AppendUnit(std::string& key, char16_t unit) {
+  key.push_back(static_cast<char>(unit >> 8));
+  key.push_back(static_cast<char>(unit & 0xFF));
+}
+
+// The registry compares names as UTF-16 units, each folded to upper case;
+// equal ones are told apart by their bytes. Each unit is kept as two bytes,
+// high first, then two zero bytes (no unit of a name is zero) and the name:
+// one bytewise comparison of two keys orders them so, and fast.
+std::string RegistryOrderKey(std::string_view name) {
+  std::string key;
+  key.reserve(3 * name.size() + 2);
+  if (IsAscii(name)) {
+    for (const char c : name)
+      AppendUnit(key, static_cast<char16_t>(ToUpperAscii(c)));
+  } else {
+    for (const char16_t unit : Utf8ToUtf16(name))
+      AppendUnit(key, RegistryUpper(unit));
+  }
+  AppendUnit(key, 0);
+  key.append(name);
   return key;
 }
 
@@ -57,8 +78,8 @@ LinuxProductStore::LinuxProductStore(std::string storeFolder)
 
 std::vector<std::string> LinuxProductStore::KeyNames() const {
   struct Entry {
-    std::u16string upper;
-    std::string name;
+    std::string key;
+    std::size_t nameStart;
   };
   std::vector<Entry> entries;
   std::vector<std::string> names;
@@ -70,15 +91,22 @@ std::vector<std::string> LinuxProductStore::KeyNames() const {
     const std::string_view name(entry->d_name);
     if (name == "." || name == "..")
       continue;
-    if (IsFolderPath(folder + "/" + std::string(name)))
-      entries.push_back({RegistryOrderKey(name), std::string(name)});
+    // The entry's own type spares a lookup of each of a large store's
+    // folders; a link or a file system that gives no type is looked up.
+    const bool isFolder =
+        entry->d_type == DT_DIR || ((entry->d_type == DT_LNK || entry->d_type == DT_UNKNOWN) &&
+                                    IsFolderPath(folder + "/" + std::string(name)));
+    if (isFolder) {
+      std::string key = RegistryOrderKey(name);
+      const std::size_t nameStart = key.size() - name.size();
+      entries.push_back({std::move(key), nameStart});
+    }
   }
-  std::sort(entries.begin(), entries.end(), [](const Entry& a, const Entry& b) {
-    return a.upper != b.upper ? a.upper < b.upper : a.name < b.name;
-  });
+  std::sort(entries.begin(), entries.end(),
+            [](const Entry& a, const Entry& b) { return a.key < b.key; });
   names.reserve(entries.size());
-  for (Entry& entry : entries)
-    names.push_back(std::move(entry.name));
+  for (const Entry& entry : entries)
+    names.push_back(entry.key.substr(entry.nameStart));
   return names;
 }
 

@@ -5,7 +5,10 @@
 // (symbolic link, junction) at the path itself, nor rewrites a file that has
 // a second name; nothing is created or rewritten below a folder that is a
 // reparse point. Lacks: a guard against a folder swapped for a junction
-// between that check and the write.
+// between that check and the write; folder listings (a name's lookup here
+// follows the volume's own case table, short names and the trimming of
+// trailing periods, which a listing would have to copy), so each name below
+// a folder is looked up on its own.
 #include "platform/win32/win32_file_system.h"
 
 #include <algorithm>
@@ -83,6 +86,10 @@ bool Win32FileSystem::IsFolder(std::string_view path) const {
     return false;
   const DWORD attributes = ::GetFileAttributesW(name->c_str());
   return attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_DIRECTORY) != 0;
+}
+
+std::unique_ptr<FolderListing> Win32FileSystem::ListFolder(std::string_view /*path*/) const {
+  return nullptr;
 }
 
 bool Win32FileSystem::CreateFolder(std::string_view path, FolderAccess /*access*/) const {
