@@ -10,6 +10,9 @@ find_package(Qt6 REQUIRED COMPONENTS Core Gui Widgets Svg)
 # inflates them with libdeflate, in a fraction of zlib's instructions.
 find_package(ZLIB REQUIRED)
 pkg_check_modules(LIBDEFLATE REQUIRED IMPORTED_TARGET libdeflate)
+# The Qt host asks fontconfig, which Qt loads anyway, what Qt's font
+# database would, without the font engine Qt makes for each answer.
+pkg_check_modules(FONTCONFIG REQUIRED IMPORTED_TARGET fontconfig)
 find_package(Threads REQUIRED)
 # Qt6::GuiPrivate (qt6-base-private-dev) gives the window system's native
 # handles, which the startup tokens on Wayland need.

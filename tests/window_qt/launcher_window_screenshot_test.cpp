@@ -18,8 +18,12 @@
 #include <QString>
 #include <QWidget>
 #include <algorithm>
+#include <cstdint>
+#include <span>
 #include <string>
+#include <vector>
 
+#include "platform/qt/qt_window_icon.h"
 #include "window_qt/launcher_window_fixture.h"
 
 namespace orlix::test {
@@ -129,6 +133,29 @@ TEST_F(LauncherIconTest, WindowIconHasEverySizeAsQtReadsIt) {
     QList<QSize> sizes = icon.availableSizes();
     std::sort(sizes.begin(), sizes.end(), [](QSize a, QSize b) { return a.width() < b.width(); });
     EXPECT_EQ(sizes, expected);
+  });
+}
+
+// The property the host writes before X11 maps the window is the one Qt's
+// xcb platform writes of that icon once it has it: each size in the
+// icon's order, width, height and its pixels as 32-bit ARGB.
+TEST_F(LauncherIconTest, WindowIconPropertyIsWhatQtWritesOfTheIcon) {
+  Offer({"opeg"}, "XP-100");
+  Show("XP-100", [](QWidget& shown) {
+    const QIcon icon = shown.windowIcon();
+    std::vector<std::uint32_t> written;
+    for (const QSize size : icon.availableSizes()) {
+      const QImage pixels = icon.pixmap(size).toImage().convertToFormat(QImage::Format_ARGB32);
+      written.push_back(static_cast<std::uint32_t>(pixels.width()));
+      written.push_back(static_cast<std::uint32_t>(pixels.height()));
+      for (int y = 0; y < pixels.height(); ++y) {
+        const auto* row = reinterpret_cast<const std::uint32_t*>(pixels.constScanLine(y));
+        written.insert(written.end(), row, row + pixels.width());
+      }
+    }
+    const std::span<const std::uint32_t> made = WindowIconProperty(128);
+    EXPECT_EQ(written, std::vector<std::uint32_t>(made.begin(), made.end()));
+    EXPECT_TRUE(WindowIconProperty(129).empty());
   });
 }
 

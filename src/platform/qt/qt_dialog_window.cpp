@@ -17,6 +17,7 @@
 #include "platform/qt/qt_bench_paint.h"
 #include "platform/qt/qt_fonts.h"
 #include "platform/qt/qt_surface.h"
+#include "platform/qt/qt_window_icon.h"
 #include "platform/qt/qt_window_title.h"
 
 namespace orlix {
@@ -230,6 +231,24 @@ std::unique_ptr<Surface> QtDialogWindow::DrawingSurface() {
 }
 
 void QtDialogWindow::SetIcon(std::uint16_t iconId) {
+  // On X11 the window manager reads the icon when it maps the window: the
+  // property made at build time is written then, and decoding the sizes
+  // waits until the window shows its content.
+  if (!isVisible() && WindowIconPropertyHolds(iconId)) {
+    iconAfterPaint_ = iconId;
+    return;
+  }
+  iconAfterPaint_.reset();
+  ApplyIcon(iconId);
+}
+
+void QtDialogWindow::ApplyIcon(std::uint16_t iconId) {
+  // An icon that does not load leaves the one the window has.
+  if (const QIcon icon = MakeIcon(iconId); !icon.isNull())
+    setWindowIcon(icon);
+}
+
+QIcon QtDialogWindow::MakeIcon(std::uint16_t iconId) const {
   // Every size the program has, so the desktop never scales a small one up.
   QIcon icon;
   const QDir sizes(QStringLiteral(":/orlix/ICONSET/%1").arg(iconId));
@@ -254,11 +273,10 @@ void QtDialogWindow::SetIcon(std::uint16_t iconId) {
     const std::optional<std::span<const std::uint8_t>> bytes =
         resources_.Find(ResourceType::Icon, iconId);
     QPixmap pixmap;
-    if (!bytes || !pixmap.loadFromData(bytes->data(), static_cast<uint>(bytes->size())))
-      return;
-    icon = QIcon(pixmap);
+    if (bytes && pixmap.loadFromData(bytes->data(), static_cast<uint>(bytes->size())))
+      icon = QIcon(pixmap);
   }
-  setWindowIcon(icon);
+  return icon;
 }
 
 bool QtDialogWindow::IsMinimised() const {
@@ -370,6 +388,9 @@ bool QtDialogWindow::event(QEvent* event) {
 }
 
 void QtDialogWindow::showEvent(QShowEvent* event) {
+  // Qt has made the native window and maps it after this event.
+  if (iconAfterPaint_)
+    WriteWindowIconProperty(*this, *iconAfterPaint_);
   QDialog::showEvent(event);
   ApplyFrame();
   // Window managers tell the frame only after they have framed the window.
@@ -398,6 +419,16 @@ void QtDialogWindow::paintEvent(QPaintEvent* /*event*/) {
     QTimer::singleShot(0, this, [this] {
       ReportBenchmarkPaint();
       done(kDialogCancel);
+    });
+  }
+  // Qt writes the same property again, with the icon its other windows,
+  // message boxes among them, take from this one.
+  if (iconAfterPaint_) {
+    QTimer::singleShot(0, this, [this, iconId = *iconAfterPaint_] {
+      if (iconAfterPaint_ == iconId) {
+        iconAfterPaint_.reset();
+        ApplyIcon(iconId);
+      }
     });
   }
 }

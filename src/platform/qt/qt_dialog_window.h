@@ -140,6 +140,8 @@ class QtDialogWindow final : public QDialog, public DialogWindow, public QtContr
   [[nodiscard]] QtTemplateItem* TemplateItemOf(std::int32_t id) const;
   void PressDefaultButton();
   [[nodiscard]] std::unique_ptr<Surface> DrawingSurface();
+  [[nodiscard]] QIcon MakeIcon(std::uint16_t iconId) const;
+  void ApplyIcon(std::uint16_t iconId);
 
   WindowClient& client_;
   const Resources& resources_;
@@ -164,6 +166,9 @@ class QtDialogWindow final : public QDialog, public DialogWindow, public QtContr
   const Font* font_ = nullptr;
   std::optional<QSize> requestedOuter_;
   std::optional<std::int32_t> earlyResult_;
+  // The icon whose window property is written when the window is mapped;
+  // Qt's own icon for it is made after the first paint.
+  std::optional<std::uint16_t> iconAfterPaint_;
   std::optional<std::int32_t> defaultButtonId_;
   std::vector<Child> children_;
   std::vector<MenuEntry> menu_;

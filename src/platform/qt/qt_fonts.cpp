@@ -10,6 +10,8 @@
 #include <cmath>
 #include <cstdint>
 
+#include "platform/qt/qt_font_fallbacks.h"
+
 namespace orlix {
 
 namespace {
@@ -110,9 +112,19 @@ FontDescription ListedFamily(const QString& family) {
 // falls back to. Drawing with that face gives the same family.
 bool SubstitutedByAnInstalledFamily(const QString& wanted) {
   const QString resolved = QFontInfo(QFont(wanted)).family();
-  const QString fallback = QFontInfo(QFont(QStringLiteral("orlix-no-such-face"))).family();
-  return !resolved.isEmpty() && resolved.compare(fallback, Qt::CaseInsensitive) != 0 &&
-         QFontDatabase::families().contains(resolved, Qt::CaseInsensitive);
+  if (resolved.isEmpty())
+    return false;
+  const QStringList installed = QFontDatabase::families();
+  // The family every unknown face falls back to, as Qt resolves it but
+  // without the engine Qt would make for it, wherever fontconfig's answer
+  // is certain to be Qt's; the same for the whole run, as Qt's own answer.
+  static const QString fallback = [&installed] {
+    const QString unknown = QStringLiteral("orlix-no-such-face");
+    const QString listed = FirstListedFallback(unknown, installed);
+    return listed.isEmpty() ? QFontInfo(QFont(unknown)).family() : listed;
+  }();
+  return resolved.compare(fallback, Qt::CaseInsensitive) != 0 &&
+         installed.contains(resolved, Qt::CaseInsensitive);
 }
 
 }  // namespace

@@ -13,17 +13,6 @@ namespace orlix {
 
 namespace {
 
-xcb_atom_t Atom(xcb_connection_t* connection, const char* name) {
-  const xcb_intern_atom_cookie_t cookie =
-      xcb_intern_atom(connection, 0, static_cast<std::uint16_t>(std::strlen(name)), name);
-  xcb_intern_atom_reply_t* reply = xcb_intern_atom_reply(connection, cookie, nullptr);
-  if (reply == nullptr)
-    return XCB_ATOM_NONE;
-  const xcb_atom_t atom = reply->atom;
-  std::free(reply);
-  return atom;
-}
-
 void WriteEmptyTitle(const QWidget& window) {
   const auto* x11 = qGuiApp->nativeInterface<QNativeInterface::QX11Application>();
   // Not before Qt made the window: asking for its id would make it.
@@ -32,8 +21,8 @@ void WriteEmptyTitle(const QWidget& window) {
     return;
   xcb_connection_t* connection = x11->connection();
   // The application has one connection for its whole life.
-  static const xcb_atom_t netWmName = Atom(connection, "_NET_WM_NAME");
-  static const xcb_atom_t utf8String = Atom(connection, "UTF8_STRING");
+  static const xcb_atom_t netWmName = XcbAtom(connection, "_NET_WM_NAME");
+  static const xcb_atom_t utf8String = XcbAtom(connection, "UTF8_STRING");
   const auto xcbWindow = static_cast<xcb_window_t>(id);
   if (netWmName != XCB_ATOM_NONE && utf8String != XCB_ATOM_NONE)
     xcb_change_property(connection, XCB_PROP_MODE_REPLACE, xcbWindow, netWmName, utf8String, 8, 0,
@@ -66,6 +55,17 @@ class CaptionWatcher final : public QObject {
 };
 
 }  // namespace
+
+xcb_atom_t XcbAtom(xcb_connection_t* connection, const char* name) {
+  const xcb_intern_atom_cookie_t cookie =
+      xcb_intern_atom(connection, 0, static_cast<std::uint16_t>(std::strlen(name)), name);
+  xcb_intern_atom_reply_t* reply = xcb_intern_atom_reply(connection, cookie, nullptr);
+  if (reply == nullptr)
+    return XCB_ATOM_NONE;
+  const xcb_atom_t atom = reply->atom;
+  std::free(reply);
+  return atom;
+}
 
 void ShowCaptionExactly(QWidget& window) {
   window.installEventFilter(new CaptionWatcher(window));

@@ -1,5 +1,7 @@
 #pragma once
 
+#include <xcb/xproto.h>
+
 class QWidget;
 
 // The title a top-level window of the Qt host shows is exactly its caption,
@@ -11,5 +13,8 @@ namespace orlix {
 
 // For as long as `window` (a top-level widget) lives.
 void ShowCaptionExactly(QWidget& window);
+
+// The atom of `name` on the application's X11 connection; none on error.
+[[nodiscard]] xcb_atom_t XcbAtom(xcb_connection_t* connection, const char* name);
 
 }  // namespace orlix
