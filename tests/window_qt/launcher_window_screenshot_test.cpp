@@ -115,6 +115,30 @@ TEST_P(LauncherScreenshotTest, LooksTheSameAfterTheHighlightWentRound) {
   });
 }
 
+// A description far longer than its panel shows the lines it always
+// showed, with the note drawn over them as before.
+TEST_P(LauncherScreenshotTest, ALongDescriptionShowsTheLinesItAlwaysShowed) {
+  const std::string sentence =
+      "Load paper into the tray, then close it. \u05D8\u05E2\u05DF \u05E0\u05D9\u05D9\u05E8. ";
+  std::string whole;
+  while (whole.size() < 1'000'000)
+    whole += sentence;
+  // Many lines more than show, and short enough to be drawn whole.
+  const std::string lines = whole.substr(0, 60 * sentence.size());
+  machine.RegisterProduct("XP-100");
+  QImage expected;
+  for (const std::string& description : {lines, whole}) {
+    machine.AddCatalogue("XP-100", "opeg", "EN", CatalogueFields{.manualExp = description});
+    Show("XP-100", [&](QWidget& shown) {
+      const QImage shot = ScreenShot(shown);
+      if (expected.isNull())
+        expected = shot;
+      else
+        EXPECT_TRUE(shot == expected) << "the long description's panel differs";
+    });
+  }
+}
+
 // The icon the desktop shows in every size, each as Qt's reader makes it
 // of the embedded file.
 using LauncherIconTest = LauncherWindowTest;

@@ -2,12 +2,12 @@
 
 #include <QFontMetrics>
 #include <QString>
-#include <QTextLayout>
 #include <algorithm>
 #include <cmath>
 #include <optional>
 
 #include "platform/qt/qt_fonts.h"
+#include "platform/qt/qt_wrapped_text.h"
 
 namespace orlix {
 
@@ -181,54 +181,77 @@ QFont LegibleFor(QFont font, const QString& text) {
   return font;
 }
 
-// Qt's own wrapped drawing moves each right-aligned line of right-to-left
-// text left by the white space at its break, which the line does not draw,
-// so full lines spill past the left edge. Laid out as Qt lays it out (same
-// breaks, leading and whole-pixel lines), each line ends at the right edge.
-void DrawWrappedFromTheRight(QPainter& painter, const QRect& area, QString text) {
-  for (QChar& character : text) {
-    if (character == u'\n')
-      character = QChar::LineSeparator;
-    else if (character == u'\r' || character == u'\t')
-      character = u' ';
+// A text to draw, in the font it is drawn in.
+struct TextToDraw {
+  QString text;
+  QFont font;
+  // Set when only the lines that show are kept: their height.
+  std::optional<int> shownHeight;
+};
+
+// Tried first from a long text's head, converted alone: the lines that show
+// rarely need more.
+constexpr std::size_t kHeadBytes = 64 * 1024;
+
+std::string_view HeadOf(std::string_view text) {
+  std::size_t end = std::min(text.size(), kHeadBytes);
+  // Not within a character's bytes.
+  while (end > 0 && end < text.size() && (static_cast<unsigned char>(text[end]) & 0xC0) == 0x80)
+    --end;
+  return text.substr(0, end);
+}
+
+// Of a long wrapped text only the lines that show are laid out and kept;
+// its height is then theirs, as DrawTextW stops at the rectangle's bottom.
+// `wrapped` is the rectangle's size when the text is wrapped and clipped.
+TextToDraw Prepare(std::string_view text, const QFont& selected, std::optional<QSize> wrapped,
+                   Qt::LayoutDirection direction) {
+  auto shownOf = [&](TextToDraw whole) {
+    const ShownPart shown =
+        WrappedTextShown(whole.text, whole.font, wrapped->width(), wrapped->height(), direction);
+    if (shown.height)
+      return TextToDraw{whole.text.first(shown.length), whole.font, shown.height};
+    return whole;
+  };
+  // An upright font draws the text's head as it draws the whole text, but an
+  // italic one is set upright for a letter anywhere in it; and U+009C parts
+  // the whole text into variants.
+  if (wrapped && text.size() > kHeadBytes && !selected.italic() &&
+      text.find("\xC2\x9C") == std::string_view::npos) {
+    TextToDraw head = shownOf(TextToDraw{ToQString(HeadOf(text)), selected, std::nullopt});
+    if (head.shownHeight)
+      return head;
   }
-  QTextLayout layout(text, painter.font());
-  QTextOption option(Qt::AlignLeft);
-  option.setTextDirection(Qt::RightToLeft);
-  layout.setTextOption(option);
-  const qreal leading = QFontMetricsF(painter.font()).leading();
-  qreal bottom = -leading;
-  layout.beginLayout();
-  for (QTextLine line = layout.createLine(); line.isValid(); line = layout.createLine()) {
-    line.setLineWidth(area.width());
-    bottom = std::ceil(bottom + leading);
-    line.setPosition(QPointF(0, bottom));
-    bottom += line.ascent() + line.descent();
-    // Lines below the rectangle are never laid out.
-    if (bottom >= area.height())
-      break;
-  }
-  layout.endLayout();
-  for (int index = 0; index < layout.lineCount(); ++index) {
-    const QTextLine line = layout.lineAt(index);
-    line.draw(&painter, QPointF(area.left() + area.width() - line.horizontalAdvance(), area.top()));
-  }
+  QString string = ToQString(text);
+  QFont font = LegibleFor(selected, string);
+  TextToDraw whole{std::move(string), std::move(font), std::nullopt};
+  return wrapped ? shownOf(std::move(whole)) : whole;
 }
 
 }  // namespace
 
 std::int32_t QtSurface::DrawText(std::string_view text, Rect& rect, TextFormat format) {
-  const QString string = ToQString(text);
-  const QFont font = LegibleFor(CurrentFont(), string);
-  const QFontMetrics metrics(font);
   const bool singleLine = (format & kTextSingleLine) != 0;
   const int lineFlags = LineFlags(format);
+  std::optional<QSize> wrapped;
+  if (!singleLine && (format & (kTextWordBreak | kTextCalcRect | kTextCenter)) == kTextWordBreak &&
+      WidthOf(rect) > 0 && HeightOf(rect) > 0 && OnSomeSurface(WidthOf(rect)) &&
+      OnSomeSurface(HeightOf(rect)))
+    wrapped = QSize(static_cast<int>(WidthOf(rect)), static_cast<int>(HeightOf(rect)));
+  TextToDraw prepared =
+      Prepare(text, CurrentFont(), wrapped, target_.mirrored ? Qt::RightToLeft : Qt::LeftToRight);
+  QString string = std::move(prepared.text);
+  const QFont font = prepared.font;
+  const std::optional<int> shownHeight = prepared.shownHeight;
+  const QFontMetrics metrics(font);
 
   int width = 0;
   int height = 0;
   if (singleLine) {
     width = metrics.horizontalAdvance(string);
     height = metrics.height();
+  } else if (shownHeight) {
+    height = *shownHeight;
   } else {
     const int wrapWidth =
         (format & kTextWordBreak) != 0
@@ -260,19 +283,14 @@ std::int32_t QtSurface::DrawText(std::string_view text, Rect& rect, TextFormat f
                    static_cast<int>(HeightOf(rect)));
   const int vertical = singleLine && (format & kTextVCenter) != 0 ? Qt::AlignVCenter : Qt::AlignTop;
   const int flags = lineFlags | vertical | HorizontalAlignment(format, target_.mirrored);
-  const bool wrappedFromTheRight =
-      (flags & (Qt::TextWordWrap | Qt::AlignRight)) == (Qt::TextWordWrap | Qt::AlignRight);
   Paint(area, false,
-        [font, colour = textColour_, mirrored = target_.mirrored, area, flags, wrappedFromTheRight,
-         string](QPainter& painter) {
+        [font, colour = textColour_, mirrored = target_.mirrored, area, flags,
+         string = std::move(string)](QPainter& painter) {
           painter.setFont(font);
           painter.setPen(colour);
           painter.setLayoutDirection(mirrored ? Qt::RightToLeft : Qt::LeftToRight);
           painter.setClipRect(area, Qt::IntersectClip);
-          if (wrappedFromTheRight)
-            DrawWrappedFromTheRight(painter, area, string);
-          else
-            painter.drawText(area, flags, string);
+          DrawTextIn(painter, area, flags, string);
         });
   return height;
 }

@@ -4,9 +4,11 @@
 
 #include <cstdint>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "platform/win32/host/win32_font_catalog.h"
+#include "platform/win32/host/win32_text.h"
 #include "win32/host/canvas.h"
 
 namespace orlix {
@@ -305,6 +307,92 @@ TEST_F(GdiTextTest, ScaledSurfacesMakeFontsAtTheDeviceSizeAndMeasureInCoreUnits)
   EXPECT_FALSE(canvas.AnyDark(Rect{120, 0, 240, 60}));
   EXPECT_FALSE(canvas.AnyDark(Rect{0, 50, 240, 60}));
   surface->SelectFont(nullptr);
+}
+
+std::string Repeated(std::string_view piece, std::size_t bytes) {
+  std::string text;
+  while (text.size() < bytes)
+    text += piece;
+  return text;
+}
+
+// A long wrapped text is drawn from a prefix of it: the panel shows every
+// pixel that DrawTextW draws of the whole text, in either layout and at
+// either density.
+TEST_F(GdiTextTest, LongWrappedTextsShowWhatTheWholeTextShows) {
+  constexpr Rect kPanel{365, 135, 679, 469};
+  std::string filling;
+  for (int line = 0; line < 16; ++line)
+    filling += "Line of the panel\n";
+  std::string accented = "a";
+  for (int accent = 0; accent < 300; ++accent)
+    accented += "\u0301";
+  accented += "\n";
+  const struct {
+    const char* name;
+    std::string text;
+  } cases[] = {
+      {"short", "Describes how to load paper."},
+      {"exactly filling", filling},
+      {"words", Repeated("Load paper into the tray and close its cover. ", 1'000'000)},
+      // Under Wine the first prefixes tried fill too few lines of it.
+      {"no space at all", Repeated("Manual", 1'000'000)},
+      {"Hebrew", Repeated("\u05D8\u05E2\u05DF \u05E0\u05D9\u05D9\u05E8 \u05DC\u05DE\u05D2\u05E9. ",
+                          1'000'000)},
+      {"Arabic", Repeated("\u0636\u0639 \u0627\u0644\u0648\u0631\u0642 \u0641\u064A "
+                          "\u0627\u0644\u062F\u0631\u062C. ",
+                          1'000'000)},
+      {"mixed", Repeated("Tray 2 (A4) \u05DE\u05D2\u05E9 2, \u0627\u0644\u062F\u0631\u062C 3: "
+                         "\"ready\"! 42% ",
+                         200'000)},
+      {"line breaks", Repeated("Step\r\n\r\n", 200'000)},
+      {"CJK without spaces",
+       Repeated("\u7528\u7D19\u3092\u30C8\u30EC\u30A4\u306B\u5165\u308C\u307E\u3059\u3002",
+                200'000)},
+      {"a letter under 300 accents a line", Repeated(accented, 100'000)},
+      {"after a NUL", "Shown\n" + std::string(1, '\0') + Repeated("Hidden words ", 100'000)},
+  };
+  for (const auto& c : cases) {
+    for (const bool mirrored : {false, true}) {
+      for (const std::int32_t dpi : {0, 192}) {
+        SCOPED_TRACE(std::string(c.name) + (mirrored ? ", mirrored" : "") + ", dpi " +
+                     std::to_string(dpi));
+        const int scale = dpi == 192 ? 2 : 1;
+        Canvas drawn(720 * scale, 530 * scale, kWhite);
+        Canvas whole(720 * scale, 530 * scale, kWhite);
+        if (mirrored) {
+          SetLayout(drawn.dc(), LAYOUT_RTL);
+          SetLayout(whole.dc(), LAYOUT_RTL);
+        }
+        {
+          const std::unique_ptr<Surface> surface = ScaledSurface(drawn.dc(), dpi);
+          surface->SetTransparentBackground();
+          surface->SetTextColor(Rgb{0, 0, 0});
+          surface->SelectFont(font_.get());
+          Rect rect = kPanel;
+          surface->DrawText(c.text, rect, kTextWordBreak);
+          surface->SelectFont(nullptr);
+        }
+        // As the text was always drawn: whole, its length left to DrawTextW.
+        const HGDIOBJ previous = SelectObject(whole.dc(), FontHandleOf(font_.get(), dpi));
+        SetBkMode(whole.dc(), TRANSPARENT);
+        RECT area{kPanel.left * scale, kPanel.top * scale, kPanel.right * scale,
+                  kPanel.bottom * scale};
+        const std::wstring wide = WidenForDrawing(c.text);
+        DrawTextW(whole.dc(), wide.c_str(), -1, &area,
+                  DT_WORDBREAK | (mirrored ? DT_RTLREADING : 0u));
+        SelectObject(whole.dc(), previous);
+        // The panel's rows, where it lies in either layout, and nothing above.
+        int unlike = 0;
+        for (int y = 125 * scale; y < 480 * scale; ++y)
+          for (int x = 0; x < 720 * scale; ++x)
+            unlike += drawn.At(x, y) == whole.At(x, y) ? 0 : 1;
+        EXPECT_EQ(unlike, 0);
+        EXPECT_TRUE(drawn.AnyDark(Rect{0, 0, 720 * scale, 530 * scale}));
+        EXPECT_FALSE(drawn.AnyDark(Rect{0, 0, 720 * scale, 125 * scale}));
+      }
+    }
+  }
 }
 
 TEST(GdiFontTest, FontsKeepTheirDescriptionAndGrowWithTheirHeight) {

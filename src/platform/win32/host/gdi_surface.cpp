@@ -3,6 +3,9 @@
 #include <algorithm>
 #include <climits>
 #include <cstring>
+#include <cwchar>
+#include <optional>
+#include <string_view>
 #include <vector>
 
 #include "platform/win32/host/win32_dpi.h"
@@ -133,6 +136,49 @@ GdiObject<HFONT> MakeFontAt(const FontDescription& description, std::int32_t dpi
   return GdiObject<HFONT>(CreateFontIndirectW(&font));
 }
 
+// Tried first of a long wrapped text: the lines a panel shows rarely need
+// more.
+constexpr std::size_t kFirstTry = 4096;
+// Lines a prefix must fill below the rectangle.
+constexpr int kSpareLines = 3;
+
+// DrawTextW lays a wrapped text out line by line, each line's break looking
+// no further than the next line, and stops at the line that reaches the
+// rectangle's bottom. So of a long text drawn clipped, a prefix that fills
+// a rectangle `kSpareLines` lines taller draws every pixel the whole text
+// draws; drawn into an empty clip, it says whether it does. Nothing when
+// the whole text is to be drawn.
+std::optional<int> ShownLength(HDC dc, std::wstring_view text, const RECT& area, UINT flags) {
+  if ((flags & (DT_WORDBREAK | DT_SINGLELINE | DT_CALCRECT | DT_NOCLIP)) != DT_WORDBREAK ||
+      text.size() <= kFirstTry || text.size() > INT_MAX)
+    return std::nullopt;
+  TEXTMETRICW metrics{};
+  if (!GetTextMetricsW(dc, &metrics))
+    return std::nullopt;
+  const int line =
+      metrics.tmHeight + ((flags & DT_EXTERNALLEADING) != 0 ? metrics.tmExternalLeading : 0);
+  if (line <= 0 || area.bottom > INT_MAX - kSpareLines * line)
+    return std::nullopt;
+  const int saved = SaveDC(dc);
+  if (saved == 0)
+    return std::nullopt;
+  std::optional<int> shown;
+  if (IntersectClipRect(dc, 0, 0, 0, 0) != ERROR) {
+    for (std::size_t length = kFirstTry; length < text.size(); length *= 4) {
+      if (IS_HIGH_SURROGATE(text[length - 1]) && ++length == text.size())
+        break;
+      RECT taller{area.left, area.top, area.right, area.bottom + kSpareLines * line};
+      if (DrawTextW(dc, text.data(), static_cast<int>(length), &taller, flags) >
+          taller.bottom - taller.top) {
+        shown = static_cast<int>(length);
+        break;
+      }
+    }
+  }
+  RestoreDC(dc, saved);
+  return shown;
+}
+
 }  // namespace
 
 GdiFont::GdiFont(FontDescription description, std::int32_t dpi, GdiObject<HFONT> handle)
@@ -253,7 +299,9 @@ const Font* GdiSurface::SelectFont(const Font* font) {
 std::int32_t GdiSurface::DrawText(std::string_view text, Rect& rect, TextFormat format) {
   if (target_.dc == nullptr)
     return 0;
-  const std::wstring wide = WidenForDrawing(text);
+  std::wstring wide = WidenForDrawing(text);
+  // What DrawTextW draws of a text whose length it is not given.
+  wide.resize(std::wcslen(wide.c_str()));
   const Rect device = ToDevice(rect, target_.deviceDpi);
   RECT area{device.left, device.top, device.right, device.bottom};
   UINT flags = DrawTextFlags(format);
@@ -261,7 +309,9 @@ std::int32_t GdiSurface::DrawText(std::string_view text, Rect& rect, TextFormat 
   // flag a full stop or a Latin word ends up before the sentence it ends.
   if ((GetLayout(target_.dc) & LAYOUT_RTL) != 0)
     flags |= DT_RTLREADING;
-  const int height = DrawTextW(target_.dc, wide.c_str(), -1, &area, flags);
+  // Only what shows: Wine's DrawTextW takes 11 ms for the rest of 1 MB.
+  const int length = ShownLength(target_.dc, wide, area, flags).value_or(-1);
+  const int height = DrawTextW(target_.dc, wide.c_str(), length, &area, flags);
   if ((format & kTextCalcRect) != 0)
     rect = ToCore(Rect{area.left, area.top, area.right, area.bottom}, target_.deviceDpi);
   return ToCore(height, target_.deviceDpi);
