@@ -382,8 +382,10 @@ std::unique_ptr<XmlDocument> LibxmlParser::Load(std::string_view path, std::size
     return nullptr;
   }
   // Never XML_PARSE_NOENT (it reads file entities) nor XML_PARSE_HUGE (it lets
-  // an expansion bomb run).
-  constexpr int kOptions = XML_PARSE_NONET | XML_PARSE_NOERROR | XML_PARSE_NOWARNING;
+  // an expansion bomb run). XML_PARSE_COMPACT keeps short texts inside their
+  // nodes: the same content, an allocation fewer for most texts of a document.
+  constexpr int kOptions =
+      XML_PARSE_NONET | XML_PARSE_NOERROR | XML_PARSE_NOWARNING | XML_PARSE_COMPACT;
   xmlParserCtxt* context = ThreadContext();
   if (context == nullptr)
     return nullptr;
