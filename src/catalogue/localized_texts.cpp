@@ -1,5 +1,6 @@
 #include "catalogue/localized_texts.h"
 
+#include <array>
 #include <memory>
 
 #include "catalogue/folders.h"
@@ -73,9 +74,17 @@ std::vector<std::string> LoadLocalizedTexts(const Services& services,
   const std::unique_ptr<XmlDocument> document = services.xml.Load(xmlPath);
   if (!document)
     return DefaultTexts();
-  const XmlElement& root = document->Root();
+  std::array<std::string, kLocalizedTextCount> names;
+  std::array<std::string_view, kLocalizedTextCount> nameViews;
   for (int n = 0; n < kLocalizedTextCount; ++n) {
-    const XmlElement* text = root.FirstDescendant("STR" + std::to_string(n));
+    const auto at = static_cast<std::size_t>(n);
+    names[at] = "STR" + std::to_string(n);
+    nameViews[at] = names[at];
+  }
+  // The file holds every language of every text: one walk finds all 25.
+  const std::vector<const XmlElement*> found = document->Root().FirstDescendants(nameViews);
+  for (int n = 0; n < kLocalizedTextCount; ++n) {
+    const XmlElement* text = found[static_cast<std::size_t>(n)];
     if (text != nullptr)
       text = text->FirstDescendant(languageCode);
     texts.push_back(text != nullptr ? text->Text() : std::string(DefaultText(n)));

@@ -3,8 +3,10 @@
 #include <cstddef>
 #include <limits>
 #include <memory>
+#include <span>
 #include <string>
 #include <string_view>
+#include <vector>
 
 namespace orlix {
 
@@ -17,6 +19,17 @@ class XmlElement {
   // content of internal entities in place of their references) whose name
   // equals `name` exactly; null when there is none.
   [[nodiscard]] virtual const XmlElement* FirstDescendant(std::string_view name) const = 0;
+
+  // FirstDescendant of each name, in the order of `names`. A reader may find
+  // them all in one walk; this one searches once per name.
+  [[nodiscard]] virtual std::vector<const XmlElement*> FirstDescendants(
+      std::span<const std::string_view> names) const {
+    std::vector<const XmlElement*> found;
+    found.reserve(names.size());
+    for (const std::string_view name : names)
+      found.push_back(FirstDescendant(name));
+    return found;
+  }
 
   // The character data of the element and everything inside it, as the
   // Windows DOM gives it: the white space around it trimmed, except where

@@ -5,11 +5,13 @@
 #include <array>
 #include <cstdint>
 #include <functional>
+#include <memory>
 #include <string>
 #include <vector>
 
 #include "catalogue/pe_test_image.h"
 #include "fixtures/fake_machine.h"
+#include "platform/xml_document.h"
 
 namespace orlix {
 namespace {
@@ -129,6 +131,50 @@ TEST_F(LocalizedTextsTest, TextsThatInternalEntitiesBringCountInTheirPlace) {
   expected[2] = "Manuels";
   expected[5] = " Guide ";
   EXPECT_EQ(Load("FR"), expected);
+}
+
+// The texts' one walk for all names must answer as a search per name does:
+// the first element in document order, at any depth, or none.
+TEST_F(LocalizedTextsTest, AllNamesInOneGoFindWhatEachSearchFinds) {
+  struct Layout {
+    const char* name;
+    std::string xml;
+  };
+  const std::vector<Layout> layouts = {
+      {"nested", "<r><STR1>a<STR2>b<EN>c</EN></STR2><EN>d</EN></STR1></r>"},
+      {"a later STR inside an earlier one",
+       "<r><STR5><STR3><EN>e</EN></STR3></STR5><STR3><EN>f</EN></STR3><STR5>g</STR5></r>"},
+      {"duplicates", "<r><STR4>h</STR4><x><STR4>i</STR4></x><STR4>j</STR4></r>"},
+      {"deep",
+       "<r><a><b><c><STR0><d><EN>k</EN></d><EN>l</EN></STR0></c></b></a><STR0>m</STR0></r>"},
+      {"prefixed", "<r xmlns:p='urn:p'><p:STR6>n</p:STR6><STR6>o</STR6><p:EN>p</p:EN></r>"},
+      {"the root's own name", "<STR7><STR7>q</STR7><EN>r</EN></STR7>"},
+      {"from entities",
+       "<!DOCTYPE r [<!ENTITY e \"<STR8>s<EN>t</EN></STR8>\"><!ENTITY f \"&e;<STR9>u</STR9>\">]>"
+       "<r>&f;<STR8>v</STR8><STR9>w</STR9>&e;</r>"},
+      {"none sought", "<r><str1>x</str1><STR01>y</STR01><STR>z</STR></r>"},
+  };
+  // Duplicates, names of one length, a prefixed name, an empty one and one
+  // longer than any cheap check of lengths.
+  const std::string longName(70, 'L');
+  const std::vector<std::string_view> names = {
+      "STR0", "STR1", "STR2",   "STR3", "STR4", "STR5",  "STR6", "STR7", "STR8", "STR9",
+      "EN",   "STR3", "p:STR6", "p:EN", "",     "STR01", "str1", "STR",  "a",    longName};
+  const auto text = [](const XmlElement* element) {
+    return element == nullptr ? std::string("(none)") : element->Text();
+  };
+  for (const Layout& layout : layouts) {
+    machine_.AddProgramFile("odd.xml", layout.xml);
+    const std::unique_ptr<XmlDocument> document =
+        machine_.services().xml.Load(test::JoinPath({machine_.ProgramFolder(), "odd.xml"}));
+    ASSERT_NE(document, nullptr) << layout.name;
+    const std::vector<const XmlElement*> found = document->Root().FirstDescendants(names);
+    ASSERT_EQ(found.size(), names.size()) << layout.name;
+    for (std::size_t i = 0; i < names.size(); ++i) {
+      EXPECT_EQ(text(found[i]), text(document->Root().FirstDescendant(names[i])))
+          << layout.name << ": " << names[i];
+    }
+  }
 }
 
 class LocalizedLibraryTest : public test::PeFixtureTest {

@@ -1,7 +1,7 @@
 // Google Benchmark figures of the core on real files: reading a product's
 // ten catalogues, listing a thousand products, loading the texts from each
-// of their two sources, a window's worth of reads of a 200 MB catalogue and
-// a 2 MB settings value.
+// of their two sources and from the shipped file, a window's worth of reads
+// of a 200 MB catalogue and a 2 MB settings value.
 #include <benchmark/benchmark.h>
 
 #include <string>
@@ -126,6 +126,19 @@ void EnumerateOneProductAmongEmptyStoreEntries(benchmark::State& state) {
   }
 }
 BENCHMARK(EnumerateOneProductAmongEmptyStoreEntries)->Unit(benchmark::kMillisecond);
+
+// The texts every start loads: the file the packages install, 25 texts in 48
+// languages; "VI" comes last in each text.
+void LoadShippedTexts(benchmark::State& state, const char* languageCode) {
+  FakeMachine machine;
+  machine.AddProgramFile("LOCALIZE.XML", ReadWholeFile(ORLIX_BENCH_LOCALIZE_XML));
+  for (auto _ : state) {
+    std::vector<std::string> texts = LoadLocalizedTexts(machine.services(), languageCode);
+    benchmark::DoNotOptimize(texts.data());
+  }
+}
+BENCHMARK_CAPTURE(LoadShippedTexts, EN, "EN")->Unit(benchmark::kMicrosecond);
+BENCHMARK_CAPTURE(LoadShippedTexts, VI, "VI")->Unit(benchmark::kMicrosecond);
 
 }  // namespace
 }  // namespace orlix::test

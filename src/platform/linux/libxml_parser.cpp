@@ -5,11 +5,13 @@
 #include <libxml/xmlerror.h>
 
 #include <algorithm>
+#include <cstdint>
 #include <cstring>
 #include <deque>
 #include <limits>
 #include <mutex>
 #include <optional>
+#include <span>
 #include <string>
 #include <vector>
 
@@ -58,6 +60,18 @@ xmlParserCtxt* ThreadContext() {
 struct XmlCharFree {
   void operator()(xmlChar* text) const { xmlFree(text); }
 };
+
+// The name as a document writes it, prefix included; `storage` holds it
+// where it has a prefix.
+std::string_view QualifiedName(const xmlNode* node, std::string& storage) {
+  const char* local = reinterpret_cast<const char*>(node->name);
+  if (node->ns == nullptr || node->ns->prefix == nullptr)
+    return local;
+  storage.assign(reinterpret_cast<const char*>(node->ns->prefix));
+  storage.push_back(':');
+  storage.append(local);
+  return storage;
+}
 
 // The name as a document writes it, prefix included.
 bool NameEquals(const xmlNode* node, std::string_view name) {
@@ -113,7 +127,9 @@ class ExpandedWalk {
     Spend(1);
     if (node_ == nullptr)
       return;
-    if (const xmlNode* child = FirstChild(node_)) {
+    // Elements first: entity references are rare.
+    const xmlNode* child = node_->type == XML_ELEMENT_NODE ? node_->children : FirstChild(node_);
+    if (child != nullptr) {
       node_ = child;
       return;
     }
@@ -236,6 +252,8 @@ class LibxmlElement final : public XmlElement {
   LibxmlElement(const LibxmlDocument& document, const xmlNode* node, bool preservesSpace)
       : document_(document), node_(node), preservesSpace_(preservesSpace) {}
   [[nodiscard]] const XmlElement* FirstDescendant(std::string_view name) const override;
+  [[nodiscard]] std::vector<const XmlElement*> FirstDescendants(
+      std::span<const std::string_view> names) const override;
 
   // As the DOM's text: the white space of text nodes around the whole is
   // dropped unless xml:space keeps it; CDATA sections are kept whole.
@@ -305,6 +323,47 @@ const XmlElement* LibxmlElement::FirstDescendant(std::string_view name) const {
   return nullptr;
 }
 
+// The same walk as FirstDescendant's, so the same answers and the same
+// budget, but once for all names.
+std::vector<const XmlElement*> LibxmlElement::FirstDescendants(
+    std::span<const std::string_view> names) const {
+  std::vector<const XmlElement*> found(names.size(), nullptr);
+  // Positions into `names`, sorted by name: equal names lie side by side and
+  // each element costs one binary search.
+  std::vector<std::size_t> order(names.size());
+  for (std::size_t i = 0; i < order.size(); ++i)
+    order[i] = i;
+  std::sort(order.begin(), order.end(),
+            [&](std::size_t a, std::size_t b) { return names[a] < names[b]; });
+  const auto byName = [&](std::size_t position, std::string_view name) {
+    return names[position] < name;
+  };
+  // Most elements have a name of a length no name sought has.
+  constexpr std::size_t kLengthBits = 64;
+  std::uint64_t lengths = 0;
+  for (const std::string_view name : names)
+    lengths |= name.size() < kLengthBits ? std::uint64_t{1} << name.size() : 0;
+  std::size_t missing = names.size();
+  std::string storage;
+  for (ExpandedWalk walk(node_); missing > 0 && walk.node() != nullptr; walk.Next()) {
+    const xmlNode* node = walk.node();
+    if (node->type != XML_ELEMENT_NODE)
+      continue;
+    const std::string_view name = QualifiedName(node, storage);
+    if (name.size() < kLengthBits && (lengths >> name.size() & 1) == 0)
+      continue;
+    auto at = std::lower_bound(order.begin(), order.end(), name, byName);
+    if (at == order.end() || names[*at] != name || found[*at] != nullptr)
+      continue;
+    const XmlElement* element = document_.Wrap(node, walk.PreservesSpace(preservesSpace_));
+    for (; at != order.end() && names[*at] == name; ++at) {
+      found[*at] = element;
+      --missing;
+    }
+  }
+  return found;
+}
+
 }  // namespace
 
 LibxmlParser::LibxmlParser() {
@@ -323,8 +382,10 @@ std::unique_ptr<XmlDocument> LibxmlParser::Load(std::string_view path, std::size
     return nullptr;
   }
   // Never XML_PARSE_NOENT (it reads file entities) nor XML_PARSE_HUGE (it lets
-  // an expansion bomb run).
-  constexpr int kOptions = XML_PARSE_NONET | XML_PARSE_NOERROR | XML_PARSE_NOWARNING;
+  // an expansion bomb run). XML_PARSE_COMPACT keeps short texts inside their
+  // nodes: the same content, an allocation fewer for most texts of a document.
+  constexpr int kOptions =
+      XML_PARSE_NONET | XML_PARSE_NOERROR | XML_PARSE_NOWARNING | XML_PARSE_COMPACT;
   xmlParserCtxt* context = ThreadContext();
   if (context == nullptr)
     return nullptr;
