@@ -2,6 +2,8 @@
 
 #include <array>
 #include <memory>
+#include <optional>
+#include <utility>
 
 #include "catalogue/folders.h"
 #include "catalogue/product_names.h"
@@ -35,6 +37,31 @@ std::unique_ptr<XmlDocument> LoadCatalogue(const Services& services, std::string
   return services.xml.Load(path, kMaxCatalogueBytes);
 }
 
+// The category whose catalogue holds the description `textNumber`, below
+// `root`: the first of the two that share text 10 is "useg", unless its
+// folder is missing.
+std::optional<std::size_t> DescriptionSource(const Services& services, const std::string& root,
+                                             int textNumber) {
+  for (std::size_t i = 0; i < kCategoryCount; ++i) {
+    if (kCategories[i].descriptionText != textNumber)
+      continue;
+    if (textNumber == 10 && !FolderExists(services, root + "useg"))
+      return static_cast<std::size_t>(CategoryPosition("cp_useg"));
+    return i;
+  }
+  return std::nullopt;
+}
+
+// A catalogue's empty description gives way to the text of that number.
+std::string OrLocalizedText(std::string description, int textNumber,
+                            const std::vector<std::string>& localizedTexts) {
+  if (description.empty() && textNumber >= 0 &&
+      static_cast<std::size_t>(textNumber) < localizedTexts.size()) {
+    description = localizedTexts[static_cast<std::size_t>(textNumber)];
+  }
+  return description;
+}
+
 }  // namespace
 
 bool IsCompleteCatalogue(const Services& services, std::string_view path) {
@@ -46,23 +73,28 @@ std::string ReadCatalogueValue(const Services& services, std::string_view elemen
   return ValueOf(LoadCatalogue(services, path).get(), element);
 }
 
-void ReadCatalogue(const Services& services, ManualCatalogue& catalogue) {
+void ReadCatalogue(const Services& services, ManualCatalogue& catalogue,
+                   CatalogueDescriptions* descriptions) {
   catalogue.available.fill(0);
   catalogue.pdfNamed.fill(0);
   catalogue.fileFound.fill(0);
   catalogue.availableKeys.clear();
+  if (descriptions != nullptr)
+    *descriptions = {};
   // A name from outside that could climb out of the manual base is no product.
   if (!IsAcceptableKeyName(catalogue.productFolder))
     return;
 
   const std::string root = GetManualRoot(services, catalogue.productFolder);
+  if (descriptions != nullptr)
+    descriptions->manualRoot = root;
   for (std::size_t i = 0; i < kCategoryCount; ++i) {
     const std::string_view key = kCategories[i].key;
     const std::string folder = CategoryFolderPath(root, key, catalogue.languageCode);
     const std::string path = folder + "MANUINFO.XML";
     if (!FileExists(services, path))
       continue;
-    // One parse answers all three questions.
+    // One parse answers all the questions.
     const std::unique_ptr<XmlDocument> document = LoadCatalogue(services, path);
     if (IsComplete(document.get())) {
       catalogue.available[i] = 1;
@@ -75,6 +107,8 @@ void ReadCatalogue(const Services& services, ManualCatalogue& catalogue) {
     if (FileExists(services, folder + fileName)) {
       catalogue.fileFound[i] = 1;
     }
+    if (descriptions != nullptr)
+      descriptions->manualExp[i] = ValueOf(document.get(), "ManualExp");
   }
 }
 
@@ -110,27 +144,33 @@ bool ProductHasManualsBelow(const Services& services, std::string_view manualBas
 std::string GetCategoryDescription(const Services& services, std::string_view productFolder,
                                    std::string_view languageCode, int textNumber,
                                    const std::vector<std::string>& localizedTexts) {
-  // The category whose description the number is; the first of the two that
-  // share text 10 is "useg".
-  std::string_view key;
-  for (const ManualCategory& category : kCategories) {
-    if (category.descriptionText == textNumber) {
-      key = category.key;
-      break;
+  std::string description;
+  if (IsAcceptableKeyName(productFolder)) {
+    const std::string root = GetManualRoot(services, productFolder);
+    if (const std::optional<std::size_t> source = DescriptionSource(services, root, textNumber)) {
+      description = ReadCatalogueValue(services, "ManualExp",
+                                       CataloguePath(root, kCategories[*source].key, languageCode));
     }
   }
+  return OrLocalizedText(std::move(description), textNumber, localizedTexts);
+}
+
+std::string TakeCategoryDescription(const Services& services, const ManualCatalogue& catalogue,
+                                    int textNumber, CatalogueDescriptions& read,
+                                    const std::vector<std::string>& localizedTexts) {
   std::string description;
-  if (!key.empty() && IsAcceptableKeyName(productFolder)) {
-    const std::string root = GetManualRoot(services, productFolder);
-    if (textNumber == 10 && !FolderExists(services, root + "useg"))
-      key = "cp_useg";
-    description = ReadCatalogueValue(services, "ManualExp", CataloguePath(root, key, languageCode));
+  if (IsAcceptableKeyName(catalogue.productFolder)) {
+    const std::string& root = read.manualRoot;
+    if (const std::optional<std::size_t> source = DescriptionSource(services, root, textNumber)) {
+      std::optional<std::string>& held = read.manualExp[*source];
+      description = held ? std::move(*held)
+                         : ReadCatalogueValue(services, "ManualExp",
+                                              CataloguePath(root, kCategories[*source].key,
+                                                            catalogue.languageCode));
+      held.reset();
+    }
   }
-  if (description.empty() && textNumber >= 0 &&
-      static_cast<std::size_t>(textNumber) < localizedTexts.size()) {
-    description = localizedTexts[static_cast<std::size_t>(textNumber)];
-  }
-  return description;
+  return OrLocalizedText(std::move(description), textNumber, localizedTexts);
 }
 
 }  // namespace orlix

@@ -1,6 +1,8 @@
 #pragma once
 
+#include <array>
 #include <cstddef>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -36,8 +38,18 @@ inline constexpr std::size_t kMaxXmlTextBytes = 10'000'000;
 [[nodiscard]] std::string ReadCatalogueValue(const Services& services, std::string_view element,
                                              std::string_view path);
 
-// Rewrites every flag and the key list for the catalogue's product and language.
-void ReadCatalogue(const Services& services, ManualCatalogue& catalogue);
+// What one ReadCatalogue found of the descriptions: the manual root it
+// looked below, and the ManualExp of each category whose catalogue it loaded
+// (empty where that load failed), read from the same parse.
+struct CatalogueDescriptions {
+  std::string manualRoot;
+  std::array<std::optional<std::string>, kCategoryCount> manualExp;
+};
+
+// Rewrites every flag and the key list for the catalogue's product and
+// language; fills `descriptions` too when it is given.
+void ReadCatalogue(const Services& services, ManualCatalogue& catalogue,
+                   CatalogueDescriptions* descriptions = nullptr);
 
 // Some category of the product has a complete catalogue in that language.
 [[nodiscard]] bool ProductHasManuals(const Services& services, std::string_view productFolder,
@@ -56,5 +68,13 @@ void ReadCatalogue(const Services& services, ManualCatalogue& catalogue);
                                                  std::string_view productFolder,
                                                  std::string_view languageCode, int textNumber,
                                                  const std::vector<std::string>& localizedTexts);
+
+// GetCategoryDescription for the product and language that `read` was
+// filled for, at that moment: a ManualExp it holds is moved out (so each is
+// taken once); a catalogue it did not load is read now.
+[[nodiscard]] std::string TakeCategoryDescription(const Services& services,
+                                                  const ManualCatalogue& catalogue, int textNumber,
+                                                  CatalogueDescriptions& read,
+                                                  const std::vector<std::string>& localizedTexts);
 
 }  // namespace orlix

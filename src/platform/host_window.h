@@ -153,6 +153,9 @@ class DialogWindow : public HostWindow {
   // that has the focus (-1 for none). Replaces what was published before.
   virtual void SetAccessibleItems(std::vector<AccessibleItem> /*items*/, std::int32_t /*focused*/) {
   }
+  // The focus moved among the items published last, as SetAccessibleItems
+  // with the same items and that focus would tell it.
+  virtual void SetAccessibleFocus(std::int32_t /*focused*/) {}
 
   // The heading the window paints itself, which assistive technologies
   // should see as a label of the window; an empty text shows none.

@@ -3,6 +3,8 @@
 // painted for them, named after the product shown, and the highlight as
 // the buttons' focus.
 #include <string>
+#include <string_view>
+#include <utility>
 #include <vector>
 
 #include "catalogue/catalogue_reader.h"
@@ -12,7 +14,7 @@
 
 namespace orlix {
 
-void CZindraDlg::BuildAccessibleItems() {
+void CZindraDlg::BuildAccessibleItems(CatalogueDescriptions& read) {
   accessibleItems_.clear();
   accessibleCodes_.clear();
   for (std::size_t position = 0; position < kCategoryCount; ++position) {
@@ -21,13 +23,20 @@ void CZindraDlg::BuildAccessibleItems() {
     const ManualCategory& category = kCategories[position];
     AccessibleItem item;
     item.name = application_.Text(category.titleText);
-    item.description =
-        GetCategoryDescription(services(), catalogue.productFolder, catalogue.languageCode,
-                               category.descriptionText, application_.localizedTexts);
+    item.description = TakeCategoryDescription(services(), catalogue, category.descriptionText,
+                                               read, application_.localizedTexts);
     if (const int noteText = ShownNoteText(category, catalogue.pdfNamed[position])) {
       const std::string& note = application_.Text(noteText);
-      if (!note.empty())
-        item.description += (item.description.empty() ? "" : "\n\n") + note;
+      if (!note.empty()) {
+        // Grown once: a catalogue's description may be long.
+        constexpr std::string_view kBreak = "\n\n";
+        const bool described = !item.description.empty();
+        item.description.reserve(item.description.size() + (described ? kBreak.size() : 0) +
+                                 note.size());
+        if (described)
+          item.description += kBreak;
+        item.description += note;
+      }
     }
     item.rect = buttonRects[position];
     accessibleItems_.push_back(std::move(item));
@@ -38,12 +47,22 @@ void CZindraDlg::BuildAccessibleItems() {
 void CZindraDlg::PublishAccessibleItems() {
   if (window_ == nullptr)
     return;
-  std::int32_t focused = -1;
+  // The host keeps the only copy: the descriptions may be long.
+  window_->SetAccessibleItems(std::move(accessibleItems_), AccessibleFocus());
+  accessibleItems_.clear();
+}
+
+void CZindraDlg::PublishAccessibleFocus() {
+  if (window_ != nullptr)
+    window_->SetAccessibleFocus(AccessibleFocus());
+}
+
+std::int32_t CZindraDlg::AccessibleFocus() const {
   for (std::size_t i = 0; i < accessibleCodes_.size(); ++i) {
     if (accessibleCodes_[i] == highlightedCode)
-      focused = static_cast<std::int32_t>(i);
+      return static_cast<std::int32_t>(i);
   }
-  window_->SetAccessibleItems(accessibleItems_, focused);
+  return -1;
 }
 
 void CZindraDlg::PublishAccessibleHeading() {

@@ -107,8 +107,11 @@ bool CZindraDlg::OnInitDialog(DialogWindow& window) {
 
   window.SetText(application_.Text(kCaptionText));
 
-  ReadCatalogue(services(), catalogue);
+  CatalogueDescriptions descriptions;
+  ReadCatalogue(services(), catalogue, &descriptions);
   LayoutCategoryButtons();
+  // Built from the reading just made: the descriptions as they are now.
+  BuildAccessibleItems(descriptions);
   highlightedCode = FirstAvailableCode();
   drawnCode = highlightedCode;
 
@@ -130,7 +133,6 @@ bool CZindraDlg::OnInitDialog(DialogWindow& window) {
   CreateControls();
   PublishAccessibleHeading();
   PublishAccessibleListName();
-  BuildAccessibleItems();
   PublishAccessibleItems();
   return true;
 }

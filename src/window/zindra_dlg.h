@@ -30,6 +30,8 @@
 // it is never shown, so construction touches no window system.
 namespace orlix {
 
+struct CatalogueDescriptions;
+
 // Control ids and the command of the window menu's item.
 inline constexpr std::int32_t kProductButtonId = 601;
 inline constexpr std::int32_t kNameBoxId = 701;
@@ -141,12 +143,16 @@ class CZindraDlg : public WindowClient, public OpeningContext {
   // The erase handler and then the paint handler, as one paint.
   void RepaintWhole();
   // The highlighted category's description: read once per paint, however
-  // many handlers of that paint draw it.
-  [[nodiscard]] std::string HighlightedDescription(const ManualCategory& category);
+  // many handlers of that paint draw it. Valid until the next call.
+  [[nodiscard]] const std::string& HighlightedDescription(const ManualCategory& category);
   // The available categories as assistive technologies see them, rebuilt
-  // whenever the catalogue is read, and the highlight as their focus.
-  void BuildAccessibleItems();
+  // right after each reading of the catalogue from the descriptions that
+  // reading found, and handed to the host with the highlight as their focus.
+  void BuildAccessibleItems(CatalogueDescriptions& read);
   void PublishAccessibleItems();
+  // The highlight moved among the items published.
+  void PublishAccessibleFocus();
+  [[nodiscard]] std::int32_t AccessibleFocus() const;
   void PublishAccessibleHeading();
   // The product shown, as the name of the category list.
   void PublishAccessibleListName();
@@ -165,6 +171,7 @@ class CZindraDlg : public WindowClient, public OpeningContext {
   const ApplicationState& application_;
   UiHost* ui_ = nullptr;
   DialogWindow* window_ = nullptr;
+  // Built and not yet published.
   std::vector<AccessibleItem> accessibleItems_;
   // The category code of each accessible item.
   std::vector<std::int32_t> accessibleCodes_;

@@ -47,7 +47,7 @@ void CZindraDlg::OnMouseMove(Point at) {
   if (code != drawnCode)
     OnPaint();
   if (moved)
-    PublishAccessibleItems();
+    PublishAccessibleFocus();
 }
 
 void CZindraDlg::OnLButtonDown(Point at) {
@@ -72,13 +72,13 @@ bool CZindraDlg::PreTranslateKeyDown(std::int32_t virtualKey) {
     case kKeyUp:
       if (SelectPreviousCategory()) {
         OnPaint();
-        PublishAccessibleItems();
+        PublishAccessibleFocus();
       }
       return true;
     case kKeyDown:
       if (SelectNextCategory()) {
         OnPaint();
-        PublishAccessibleItems();
+        PublishAccessibleFocus();
       }
       return true;
     default:
@@ -125,11 +125,12 @@ void CZindraDlg::ChangeProduct() {
   catalogue.productFolder = *chosen;
   if (HostWindow* box = nameBox->control())
     box->SetText(ProductDisplayName(catalogue.productFolder));
-  ReadCatalogue(services(), catalogue);
+  CatalogueDescriptions descriptions;
+  ReadCatalogue(services(), catalogue, &descriptions);
   LayoutCategoryButtons();
   highlightedCode = FirstAvailableCode();
   drawnCode = highlightedCode;
-  BuildAccessibleItems();
+  BuildAccessibleItems(descriptions);
   if (window_ == nullptr)
     return;
   window_->Invalidate(Erase::No);

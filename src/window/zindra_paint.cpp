@@ -119,20 +119,22 @@ void CZindraDlg::PaintHighlightedCategory(Surface& surface, const Font* descript
     return;
   const std::size_t index = static_cast<std::size_t>(position);
   const ManualCategory& category = kCategories[index];
-  const std::string description = HighlightedDescription(category);
   PaintCategoryArea(surface, descriptionFont, noteFont, application_.Text(category.titleText),
-                    description, highlightedCode, buttonRects[index], catalogue.pdfNamed[index]);
+                    HighlightedDescription(category), highlightedCode, buttonRects[index],
+                    catalogue.pdfNamed[index]);
+  // A handler outside a paint keeps nothing for the next.
+  if (!painting_)
+    paintedDescription_.reset();
 }
 
-std::string CZindraDlg::HighlightedDescription(const ManualCategory& category) {
-  if (paintedDescription_ && paintedDescription_->code == highlightedCode)
-    return paintedDescription_->text;
-  std::string description =
-      GetCategoryDescription(services(), catalogue.productFolder, catalogue.languageCode,
-                             category.descriptionText, application_.localizedTexts);
-  if (painting_)
-    paintedDescription_ = PaintedDescription{highlightedCode, description};
-  return description;
+const std::string& CZindraDlg::HighlightedDescription(const ManualCategory& category) {
+  if (!paintedDescription_ || paintedDescription_->code != highlightedCode) {
+    paintedDescription_ = PaintedDescription{
+        highlightedCode,
+        GetCategoryDescription(services(), catalogue.productFolder, catalogue.languageCode,
+                               category.descriptionText, application_.localizedTexts)};
+  }
+  return paintedDescription_->text;
 }
 
 void CZindraDlg::RepaintWhole() {

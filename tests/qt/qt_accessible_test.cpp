@@ -188,20 +188,26 @@ TEST(QtAccessible, FocusFollowsWhatTheClientPublishesAndIsTheOnlyFocus) {
     ASSERT_TRUE(widget.isActiveWindow());
     // Qt's keyboard focus stays on the product button throughout.
     ASSERT_NE(QApplication::focusWidget(), nullptr);
+    // The same items published again, or the focus alone: the same news.
+    enum class Publish { Items, FocusAlone };
     struct Step {
       std::int32_t published;
+      Publish how;
       std::vector<std::string> focused;
     };
     // Out of range publishes no focus; the real controls' focus shows then.
     const Step steps[] = {
-        {2, {"Online"}},
-        {1, {"Network"}},
-        {7, {"Other product"}},
-        {0, {"Operation"}},
+        {2, Publish::Items, {"Online"}},        {1, Publish::Items, {"Network"}},
+        {7, Publish::Items, {"Other product"}}, {0, Publish::Items, {"Operation"}},
+        {2, Publish::FocusAlone, {"Online"}},   {7, Publish::FocusAlone, {"Other product"}},
+        {1, Publish::FocusAlone, {"Network"}},
     };
     for (const Step& step : steps) {
       SCOPED_TRACE(step.published);
-      window.SetAccessibleItems(ThreeButtons(), step.published);
+      if (step.how == Publish::Items)
+        window.SetAccessibleItems(ThreeButtons(), step.published);
+      else
+        window.SetAccessibleFocus(step.published);
       EXPECT_EQ(FocusedNames(widget), step.focused);
       QAccessibleInterface* list = ListOf(widget);
       ASSERT_NE(list, nullptr);

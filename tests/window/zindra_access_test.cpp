@@ -52,6 +52,35 @@ TEST_F(WindowAccessTest, PublishesAvailableCategoriesInTableOrderWithTheirPainte
   });
 }
 
+TEST_F(WindowAccessTest, DescriptionsAreWholeAndTakenFromTheReadingOfTheCatalogue) {
+  machine.RegisterProduct(kProduct);
+  // Far longer than the panel shows.
+  std::string longText;
+  while (longText.size() < 300'000)
+    longText += "The operating instructions of this printer. ";
+  longText.pop_back();
+  machine.AddCatalogue(kProduct, "opeg", "EN", CatalogueFields{.manualExp = "  " + longText + " "});
+  // The two categories of text 10 both describe themselves by "useg"'s
+  // catalogue once its folder exists.
+  machine.AddCatalogue(kProduct, "useg", "EN", CatalogueFields{.manualExp = "local guide"});
+  machine.AddCatalogue(kProduct, "cp_useg", "EN", CatalogueFields{.manualExp = "online guide"});
+  machine.AddCatalogue(kProduct, "netg", "EN", CatalogueFields{.manualExp = "network"});
+  const auto cataloguePath = [&](std::string_view key) {
+    return JoinPath({machine.CategoryFolder(kProduct, key, "EN"), "MANUINFO.XML"});
+  };
+  CountingXmlParser& loads = XmlLoads();
+  Show([&](RecordingWindow& window) {
+    ASSERT_THAT(window.accessibleItems, SizeIs(4));
+    EXPECT_EQ(window.accessibleItems[0].description, longText + "\n\ntext 13");
+    EXPECT_EQ(window.accessibleItems[1].description, "local guide\n\ntext 13");
+    EXPECT_EQ(window.accessibleItems[2].description, "network\n\ntext 13");
+    EXPECT_EQ(window.accessibleItems[3].description, "local guide\n\ntext 13");
+    // A catalogue that is neither highlighted nor shared is read once, for
+    // its flags and its description alike.
+    EXPECT_EQ(loads.LoadsOf(cataloguePath("netg")), 1);
+  });
+}
+
 TEST_F(WindowAccessTest, NoCategoryPublishesAnEmptyListWithoutFocus) {
   machine.RegisterProduct(kProduct);
   Show([&](RecordingWindow& window) {

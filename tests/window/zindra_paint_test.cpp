@@ -235,12 +235,13 @@ TEST_F(WindowPaintTest, APaintReadsTheHighlightedCatalogueOnce) {
     launcher.OnPaint();
     EXPECT_EQ(descriptionsDrawn("changed"), 1);
 
-    // After a product change: the reading of the catalogue, its accessible
-    // description, and one read for the erase and the paint that follow.
+    // After a product change: the reading of the catalogue, which gives the
+    // accessible description too, and one read for the erase and the paint
+    // that follow.
     loads.Forget();
     window.calls().clear();
     launcher.OnCommand(kProductButtonId);
-    EXPECT_EQ(loads.LoadsOf(cataloguePath("Series__Y", "netg")), 3);
+    EXPECT_EQ(loads.LoadsOf(cataloguePath("Series__Y", "netg")), 2);
     EXPECT_EQ(descriptionsDrawn("text 11"), 2);
   });
 }

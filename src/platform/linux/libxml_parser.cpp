@@ -245,6 +245,22 @@ bool IsXmlBlank(char c) {
   return c == ' ' || c == '\t' || c == '\r' || c == '\n';
 }
 
+// The position of the piece's first character that is no blank, or its size.
+std::size_t FirstNonBlank(std::string_view piece) {
+  std::size_t at = 0;
+  while (at < piece.size() && IsXmlBlank(piece[at]))
+    ++at;
+  return at;
+}
+
+// The same from the end, for a piece that is not all blanks.
+std::size_t LastNonBlank(std::string_view piece) {
+  std::size_t at = piece.size() - 1;
+  while (IsXmlBlank(piece[at]))
+    --at;
+  return at;
+}
+
 class LibxmlDocument;
 
 class LibxmlElement final : public XmlElement {
@@ -272,11 +288,12 @@ class LibxmlElement final : public XmlElement {
       walk.Spend(piece.size());
       if (walk.exhausted())
         break;
-      for (std::size_t i = 0; i < piece.size(); ++i) {
-        if (node->type == XML_CDATA_SECTION_NODE || !IsXmlBlank(piece[i])) {
-          keptBegin = std::min(keptBegin, text.size() + i);
-          keptEnd = text.size() + i + 1;
-        }
+      // Only the blanks at either end of a piece can lie outside what is kept.
+      const bool whole = node->type == XML_CDATA_SECTION_NODE;
+      const std::size_t first = whole ? 0 : FirstNonBlank(piece);
+      if (first < piece.size()) {
+        keptBegin = std::min(keptBegin, text.size() + first);
+        keptEnd = text.size() + (whole ? piece.size() : LastNonBlank(piece) + 1);
       }
       text.append(piece);
     }
@@ -286,7 +303,10 @@ class LibxmlElement final : public XmlElement {
       return text;
     if (keptBegin == std::string::npos)
       return {};
-    return text.substr(keptBegin, keptEnd - keptBegin);
+    // Cut in place: a description may be long.
+    text.resize(keptEnd);
+    text.erase(0, keptBegin);
+    return text;
   }
 
  private:

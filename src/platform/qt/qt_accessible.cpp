@@ -372,27 +372,33 @@ void QtAccessibleItems::DropInterfaces() {
 }
 
 void QtAccessibleItems::Set(std::vector<AccessibleItem> items, std::int32_t focused) {
-  const int newFocus =
-      focused >= 0 && static_cast<std::size_t>(focused) < items.size() ? focused : -1;
-  const bool listChanged = items != items_;
+  if (items == items_) {
+    SetFocus(focused);
+    return;
+  }
+  // Their objects describe the old list; assistive technologies ask anew.
+  DropInterfaces();
+  items_ = std::move(items);
+  focused_ = focused >= 0 && static_cast<std::size_t>(focused) < items_.size() ? focused : -1;
+  QAccessibleEvent reorder(&dialog_, QAccessible::ObjectReorder);
+  QAccessible::updateAccessibility(&reorder);
+  if (QAccessibleInterface* list = List()) {
+    QAccessibleEvent listReorder(list, QAccessible::ObjectReorder);
+    QAccessible::updateAccessibility(&listReorder);
+  }
+  if (focused_ >= 0) {
+    AnnounceSelection(focused_);
+    AnnounceFocus();
+  }
+}
+
+void QtAccessibleItems::SetFocus(std::int32_t focused) {
   const int oldFocus = focused_;
-  if (listChanged) {
-    // Their objects describe the old list; assistive technologies ask anew.
-    DropInterfaces();
-    items_ = std::move(items);
-  }
-  focused_ = newFocus;
-  if (listChanged) {
-    QAccessibleEvent reorder(&dialog_, QAccessible::ObjectReorder);
-    QAccessible::updateAccessibility(&reorder);
-    if (QAccessibleInterface* list = List()) {
-      QAccessibleEvent listReorder(list, QAccessible::ObjectReorder);
-      QAccessible::updateAccessibility(&listReorder);
-    }
-  } else if (oldFocus != focused_) {
-    AnnounceSelection(oldFocus);
-  }
-  if ((listChanged || oldFocus != focused_) && focused_ >= 0) {
+  focused_ = focused >= 0 && static_cast<std::size_t>(focused) < items_.size() ? focused : -1;
+  if (oldFocus == focused_)
+    return;
+  AnnounceSelection(oldFocus);
+  if (focused_ >= 0) {
     AnnounceSelection(focused_);
     AnnounceFocus();
   }

@@ -38,6 +38,8 @@ class QtAccessibleItems final : public QObject {
 
   // Tells assistive technologies what changed: the list, the focus.
   void Set(std::vector<AccessibleItem> items, std::int32_t focused);
+  // The focus alone, among the items set last.
+  void SetFocus(std::int32_t focused);
   void SetHeading(std::string_view text, Rect rect);
   void SetListName(std::string_view name);
   // The dialog became the active window.

@@ -347,6 +347,10 @@ void QtDialogWindow::SetAccessibleItems(std::vector<AccessibleItem> items, std::
   accessibleItems_.Set(std::move(items), focused);
 }
 
+void QtDialogWindow::SetAccessibleFocus(std::int32_t focused) {
+  accessibleItems_.SetFocus(focused);
+}
+
 void QtDialogWindow::SetAccessibleHeading(std::string_view text, Rect rect) {
   accessibleItems_.SetHeading(text, rect);
 }

@@ -73,6 +73,7 @@ class QtDialogWindow final : public QDialog, public DialogWindow, public QtContr
   [[nodiscard]] HostListBox* ListBox(std::int32_t id) override;
   [[nodiscard]] PictureData Snapshot() override;
   void SetAccessibleItems(std::vector<AccessibleItem> items, std::int32_t focused) override;
+  void SetAccessibleFocus(std::int32_t focused) override;
   void SetAccessibleHeading(std::string_view text, Rect rect) override;
   void SetAccessibleListName(std::string_view name) override;
 

@@ -396,13 +396,16 @@ TEST_F(Win32DialogTest, PaintedButtonsReachAssistiveTechnologies) {
       window.SetAccessibleItems(
           {AccessibleItem{"Operation", "How to use it", Rect{30, 125, 156, 174}},
            AccessibleItem{"Network", "", Rect{30, 185, 156, 234}}},
-          0);
+          1);
+      // The focus moved alone, the items kept.
+      window.SetAccessibleFocus(0);
     };
     LONG count = 0;
     std::wstring name;
     std::wstring description;
     LONG role = 0;
     LONG state = 0;
+    LONG secondState = 0;
     LONG left = 0;
     LONG width = 0;
     LONG hit = 0;
@@ -436,6 +439,8 @@ TEST_F(Win32DialogTest, PaintedButtonsReachAssistiveTechnologies) {
           role = value.lVal;
         if (accessible->get_accState(first, &value) == S_OK)
           state = value.lVal;
+        if (accessible->get_accState(second, &value) == S_OK)
+          secondState = value.lVal;
         LONG top = 0;
         LONG height = 0;
         accessible->accLocation(&left, &top, &width, &height, second);
@@ -456,6 +461,7 @@ TEST_F(Win32DialogTest, PaintedButtonsReachAssistiveTechnologies) {
     EXPECT_EQ(description, L"How to use it");
     EXPECT_EQ(role, ROLE_SYSTEM_LISTITEM);
     EXPECT_NE(state & STATE_SYSTEM_FOCUSED, 0);
+    EXPECT_EQ(secondState & STATE_SYSTEM_FOCUSED, 0);
     const LONG clientLeft = std::min(clientOnScreen.left, clientOnScreen.right);
     const LONG clientRight = std::max(clientOnScreen.left, clientOnScreen.right);
     EXPECT_EQ(left, rightToLeft ? clientRight - 156 : clientLeft + 30);

@@ -490,6 +490,14 @@ void Win32DialogWindow::SetAccessibleItems(std::vector<AccessibleItem> items,
     AnnounceHighlight(*published);
 }
 
+void Win32DialogWindow::SetAccessibleFocus(std::int32_t focused) {
+  AccessibleItems* published = Accessible();
+  if (published == nullptr || published->focused == focused)
+    return;
+  published->focused = focused;
+  AnnounceHighlight(*published);
+}
+
 void Win32DialogWindow::SetAccessibleListName(std::string_view name) {
   AccessibleItems* published = Accessible();
   if (published == nullptr || published->listName == name)

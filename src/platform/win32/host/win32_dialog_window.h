@@ -72,6 +72,7 @@ class Win32DialogWindow final : public DialogWindow {
   void EndDialog(std::int32_t result) override;
   [[nodiscard]] PictureData Snapshot() override;
   void SetAccessibleItems(std::vector<AccessibleItem> items, std::int32_t focused) override;
+  void SetAccessibleFocus(std::int32_t focused) override;
   void SetAccessibleHeading(std::string_view text, Rect rect) override;
   void SetAccessibleListName(std::string_view name) override;
 
