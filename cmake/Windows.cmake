@@ -8,6 +8,8 @@ add_link_options(-static -static-libgcc -static-libstdc++)
 add_subdirectory(src)
 # The texts and the version file beside the program, as on Linux.
 add_subdirectory(resources/texts)
+# The minimal programs of the benchmarks under Wine.
+add_subdirectory(tools/bench/win32)
 # The Windows Installer package of the 32-bit program.
 include(${CMAKE_CURRENT_LIST_DIR}/WindowsInstaller.cmake)
 

@@ -6,7 +6,6 @@
 #undef DrawText
 #undef LoadString
 
-#include <commctrl.h>
 #include <shellapi.h>
 
 #include <memory>
@@ -39,13 +38,6 @@ std::vector<std::string> CommandLineArguments() {
 
 int WINAPI wWinMain(HINSTANCE instance, HINSTANCE /*previous*/, PWSTR /*commandLine*/,
                     int /*show*/) {
-  // Every class set, as the launcher always prepared them; the result is
-  // never looked at.
-  INITCOMMONCONTROLSEX controls{};
-  controls.dwSize = sizeof(controls);
-  controls.dwICC = 0xFF;
-  InitCommonControlsEx(&controls);
-
   const orlix::Win32Platform platform(orlix::OptionsFromEnvironment());
   const orlix::Services& services = platform.services();
 

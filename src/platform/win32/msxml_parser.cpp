@@ -19,6 +19,7 @@
 
 #include <climits>
 #include <deque>
+#include <mutex>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -217,6 +218,13 @@ bool HasTextPastLimit(IXMLDOMElement* root) {
   return false;
 }
 
+ComPtr<IXMLDOMDocument2> AsDocument2(const ComPtr<IUnknown>& created) {
+  ComPtr<IXMLDOMDocument2> document;
+  if (!created || FAILED(created->QueryInterface(kIidXmlDomDocument2, document.ReceiveVoid())))
+    return {};
+  return document;
+}
+
 ComPtr<IXMLDOMDocument2> CreateDocument() {
   CLSID documentClass{};
   if (FAILED(::CLSIDFromProgID(L"Msxml2.DOMDocument.3.0", &documentClass)))
@@ -226,11 +234,37 @@ ComPtr<IXMLDOMDocument2> CreateDocument() {
                                 created.ReceiveVoid()))) {
     return {};
   }
-  ComPtr<IXMLDOMDocument2> document;
-  if (FAILED(created->QueryInterface(kIidXmlDomDocument2, document.ReceiveVoid())))
-    return {};
-  return document;
+  return AsDocument2(created);
 }
+
+// The class's factory, looked up on the thread that reads first and kept
+// for it: a listing reads a document per category, and each creation would
+// look the class up in the registry again. Every document is still a new
+// one. Other threads create theirs as before, since a factory belongs to
+// its apartment.
+class DocumentFactory {
+ public:
+  [[nodiscard]] ComPtr<IXMLDOMDocument2> Create() const {
+    std::call_once(made_, [this] {
+      thread_ = ::GetCurrentThreadId();
+      CLSID documentClass{};
+      if (SUCCEEDED(::CLSIDFromProgID(L"Msxml2.DOMDocument.3.0", &documentClass)))
+        (void)::CoGetClassObject(documentClass, CLSCTX_INPROC_SERVER, nullptr, IID_IClassFactory,
+                                 factory_.ReceiveVoid());
+    });
+    if (!factory_ || thread_ != ::GetCurrentThreadId())
+      return CreateDocument();
+    ComPtr<IUnknown> created;
+    if (FAILED(factory_->CreateInstance(nullptr, IID_IUnknown, created.ReceiveVoid())))
+      return {};
+    return AsDocument2(created);
+  }
+
+ private:
+  mutable std::once_flag made_;
+  mutable DWORD thread_ = 0;
+  mutable ComPtr<IClassFactory> factory_;
+};
 
 // The file's bytes, or nothing when it is no file that can be read or it
 // holds more than `maxBytes`; no more than one byte past them is read. The DOM
@@ -273,7 +307,7 @@ class MsxmlParser final : public XmlParser {
     const std::optional<std::string> bytes = ReadFileBytes(Utf8ToWide(path), maxBytes);
     if (!bytes || bytes->size() > UINT_MAX)
       return nullptr;
-    ComPtr<IXMLDOMDocument2> document = CreateDocument();
+    ComPtr<IXMLDOMDocument2> document = documents_.Create();
     if (!document)
       return nullptr;
     if (FAILED(document->put_async(VARIANT_FALSE)) ||
@@ -301,6 +335,10 @@ class MsxmlParser final : public XmlParser {
     }
     return std::make_unique<MsxmlDocument>(std::move(document), std::move(root));
   }
+
+ private:
+  // Released with the parser, inside the COM scope of its owner.
+  DocumentFactory documents_;
 };
 
 }  // namespace

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <span>
+#include <thread>
 
 #include "win32_test_support.h"
 
@@ -215,6 +216,32 @@ TEST_F(MsxmlParserTest, WhatIsNoLoadableFileGivesNoDocument) {
 TEST_F(MsxmlParserTest, NothingIsCached) {
   EXPECT_EQ(ValueIn("<r><FileName>old.pdf</FileName></r>"), "old.pdf");
   EXPECT_EQ(ValueIn("<r><FileName>new.pdf</FileName></r>"), "new.pdf");
+}
+
+// One parser makes every document anew: documents kept at once, a broken
+// one between them, and another thread's, in its own apartment.
+TEST_F(MsxmlParserTest, EachLoadIsADocumentOfItsOwn) {
+  const std::unique_ptr<XmlDocument> first =
+      parser_->Load(folder_.Write("first.xml", "<r><FileName>first.pdf</FileName></r>"));
+  EXPECT_EQ(parser_->Load(folder_.Write("broken.xml", "<r><FileName>x</r>")), nullptr);
+  const std::unique_ptr<XmlDocument> second =
+      parser_->Load(folder_.Write("second.xml", "<r><Other>second</Other></r>"));
+  ASSERT_NE(first, nullptr);
+  ASSERT_NE(second, nullptr);
+  EXPECT_EQ(second->Root().FirstDescendant("FileName"), nullptr);
+  const XmlElement* name = first->Root().FirstDescendant("FileName");
+  ASSERT_NE(name, nullptr);
+  EXPECT_EQ(name->Text(), "first.pdf");
+
+  const std::string path = folder_.Write("thread.xml", "<r><FileName>thread.pdf</FileName></r>");
+  std::string fromThread;
+  std::thread reader([&] {
+    const test::ComApartment com;
+    fromThread = ValueOf(path, "FileName");
+  });
+  reader.join();
+  EXPECT_EQ(fromThread, "thread.pdf");
+  EXPECT_EQ(ValueOf(path, "FileName"), "thread.pdf");
 }
 
 TEST_F(MsxmlParserTest, NamesAndTextsBeyondAsciiSurviveTheDom) {

@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <cstring>
 
+#include "platform/win32/host/win32_bench_paint.h"
 #include "platform/win32/host/win32_dialog_template.h"
 #include "platform/win32/host/win32_dpi.h"
 #include "platform/win32/host/win32_host_text.h"
@@ -20,6 +21,10 @@ using win32_host::ToWide;
 thread_local std::vector<Win32DialogWindow*> runningDialogs;
 thread_local HHOOK keyHook = nullptr;
 
+// Benchmarks only: posted by the first paint, so the children's paints and
+// the report follow it.
+constexpr UINT kBenchmarkPaintedMessage = WM_APP + 0x18;
+
 void SetMessageResult(HWND window, LONG_PTR result) {
   SetWindowLongPtrW(window, DWLP_MSGRESULT, result);
 }
@@ -32,7 +37,8 @@ Win32DialogWindow::Win32DialogWindow(WindowClient& client, const DialogSpec& spe
       spec_(spec),
       module_(module),
       bridge_(std::move(bridge)),
-      frame_(std::make_unique<Win32Window>(nullptr, bridge_, std::weak_ptr<void>())) {}
+      frame_(std::make_unique<Win32Window>(nullptr, bridge_, std::weak_ptr<void>())),
+      benchmarkQuitPending_(!HasTemplateItems(spec) && BenchmarkQuitsAfterPaint()) {}
 
 Win32DialogWindow::~Win32DialogWindow() {
   if (staticBrush_ != nullptr)
@@ -174,6 +180,10 @@ INT_PTR Win32DialogWindow::Handle(UINT message, WPARAM wParam, LPARAM lParam) {
     }
     case WM_PAINT:
       client_.OnPaint();
+      if (benchmarkQuitPending_) {
+        benchmarkQuitPending_ = false;
+        PostMessageW(window, kBenchmarkPaintedMessage, 0, 0);
+      }
       // What the client left unvalidated gets the default painting.
       return FALSE;
     case WM_MOUSEMOVE:
@@ -231,6 +241,10 @@ INT_PTR Win32DialogWindow::Handle(UINT message, WPARAM wParam, LPARAM lParam) {
       return TRUE;
     case kListEntryFocusMessage:
       AnnounceListEntryFocus(reinterpret_cast<HWND>(lParam));
+      return TRUE;
+    case kBenchmarkPaintedMessage:
+      ReportBenchmarkPaint(window);
+      EndDialog(kDialogCancel);
       return TRUE;
     default:
       return FALSE;

@@ -106,6 +106,9 @@ class Win32DialogWindow final : public DialogWindow {
   std::unique_ptr<Win32Window> frame_;
   HWND owner_ = nullptr;
   bool ended_ = false;
+  // ORLIX_BENCH_QUIT_AFTER_PAINT: benchmarks end the run after the first
+  // complete paint of a window of the launcher's own (no template).
+  bool benchmarkQuitPending_ = false;
   HBRUSH staticBrush_ = nullptr;
   COLORREF staticColour_ = 0;
   std::map<std::int32_t, std::unique_ptr<Win32Window>> items_;

@@ -1,5 +1,7 @@
 #include "platform/win32/host/win32_host.h"
 
+#include <commctrl.h>
+
 #include "platform/win32/host/gdi_surface.h"
 #include "platform/win32/host/win32_dialog_window.h"
 #include "platform/win32/host/win32_dpi.h"
@@ -12,6 +14,27 @@ namespace orlix {
 namespace {
 
 using win32_host::ToWide;
+
+// Every class set, as the launcher always prepared them before its first
+// window or message box; the result is never looked at. Loaded then rather
+// than imported: a direct opening shows neither, and under Wine the
+// library's start alone loads the display driver. The same search as an
+// import's, so the manifest still picks version 6.
+void PrepareCommonControls() {
+  HMODULE library = LoadLibraryW(L"comctl32.dll");
+  if (library == nullptr)
+    return;
+  using Init = BOOL(WINAPI*)(const INITCOMMONCONTROLSEX*);
+  const auto init = reinterpret_cast<Init>(
+      reinterpret_cast<void (*)()>(GetProcAddress(library, "InitCommonControlsEx")));
+  if (init == nullptr)
+    return;
+  INITCOMMONCONTROLSEX controls{};
+  controls.dwSize = sizeof(controls);
+  controls.dwICC = 0xFF;
+  init(&controls);
+  // Kept loaded for the process, as an imported library is.
+}
 
 class Win32UiHost final : public UiHost {
  public:
@@ -56,7 +79,13 @@ class ProgramUiHostSource final : public UiHostSource {
         fonts_(MakeWin32FontCatalog()),
         source_(Parts(module, *resources_, *fonts_)) {}
 
-  UiHost* Get() override { return source_.Get(); }
+  UiHost* Get() override {
+    if (!controlsPrepared_) {
+      controlsPrepared_ = true;
+      PrepareCommonControls();
+    }
+    return source_.Get();
+  }
 
  private:
   static Win32HostParts Parts(HINSTANCE module, const Resources& resources,
@@ -80,6 +109,7 @@ class ProgramUiHostSource final : public UiHostSource {
   std::unique_ptr<Resources> resources_;
   std::unique_ptr<FontCatalog> fonts_;
   Win32UiHostSource source_;
+  bool controlsPrepared_ = false;
 };
 
 }  // namespace
