@@ -1,5 +1,8 @@
 #include "platform/qt/qt_fonts.h"
 
+#include <QtGui/private/qfont_p.h>
+#include <QtGui/private/qfontengine_p.h>
+#include <QtGui/private/qrawfont_p.h>
 #include <QFontDatabase>
 #include <QFontInfo>
 #include <QFontMetrics>
@@ -39,7 +42,14 @@ int PixelSizeOf(const QFont& font) {
 
 int CellHeight(QFont font, int pixelSize) {
   font.setPixelSize(pixelSize);
+  ShareFaceEngine(font);
   return QFontMetrics(font).height();
+}
+
+// The engine `font` is drawn with, cloned from its face's where it can be.
+QRawFont RawFontOf(const QFont& font) {
+  ShareFaceEngine(font);
+  return QRawFont::fromFont(font);
 }
 
 // The largest pixel size whose line height (ascent + descent), as `height`
@@ -79,7 +89,7 @@ int PixelSizeForCell(const QFont& font, int cell) {
   if (family.isValid()) {
     QFont estimated(font);
     estimated.setPixelSize(FitCell(cell, ClonedHeights(family)));
-    const QRawFont face = QRawFont::fromFont(estimated);
+    const QRawFont face = RawFontOf(estimated);
     if (face.isValid()) {
       const int size = FitCell(cell, ClonedHeights(face));
       // Where an engine of its own measures otherwise, every size is
@@ -129,6 +139,49 @@ bool SubstitutedByAnInstalledFamily(const QString& wanted) {
 
 }  // namespace
 
+void ShareFaceEngine(const QFont& font) {
+  const qreal pixelSize = font.pixelSize();
+  if (pixelSize <= 0)
+    return;
+  // The face's one engine made anew is the one at Qt's default size, which
+  // the font catalogue's family check has made already for the window's
+  // upright face.
+  QFont atDefault(font);
+  atDefault.setPointSize(12);
+  const QRawFont face = QRawFont::fromFont(atDefault);
+  const QFontEngine* engine = QRawFontPrivate::get(face)->fontEngine;
+  // A synthesized bold depends on the size; every other setting of an
+  // engine but the size is the face's.
+  if (engine == nullptr || engine->fontDef.pixelSize <= 0 ||
+      engine->fontDef.pixelSize == pixelSize || engine->fontDef.weight >= QFont::Bold)
+    return;
+  QFontCache* cache = QFontCache::instance();
+  // Qt looks an engine up under its request, resolved to the family it was
+  // found in, for each script; the clone goes under the same keys at its
+  // size, as Qt would file an engine of its own.
+  std::vector<QFontCache::Key> keys;
+  for (auto entry = cache->engineCache.cbegin(); entry != cache->engineCache.cend(); ++entry) {
+    if (entry.value().data == engine && !entry.key().multi) {
+      QFontCache::Key key = entry.key();
+      key.def.pixelSize = pixelSize;
+      keys.push_back(key);
+    }
+  }
+  QFontEngine* clone = nullptr;
+  for (const QFontCache::Key& key : keys) {
+    if (cache->findEngine(key) != nullptr)
+      continue;
+    if (clone == nullptr) {
+      clone = engine->cloneWithSize(pixelSize);
+      if (clone == nullptr)
+        return;
+      clone->fontDef.pointSize = engine->fontDef.pointSize * pixelSize / engine->fontDef.pixelSize;
+      clone->isSmoothlyScalable = engine->isSmoothlyScalable;
+    }
+    cache->insertEngine(key, clone);
+  }
+}
+
 std::int32_t ScreenDpiY() {
   const QScreen* screen = QGuiApplication::primaryScreen();
   if (screen == nullptr)
@@ -150,6 +203,7 @@ std::unique_ptr<Font> MakeQtFont(const FontDescription& description) {
     font.setPixelSize(PixelSizeForCell(font, ClampedPixelSize(height)));
   else
     font.setPixelSize(PixelSizeOf(SystemFont()));
+  ShareFaceEngine(font);
   return std::make_unique<QtFont>(description, font);
 }
 

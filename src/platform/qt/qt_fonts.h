@@ -33,6 +33,12 @@ class QtFont final : public Font {
 // Never null; a face that is not installed gets fontconfig's substitute.
 [[nodiscard]] std::unique_ptr<Font> MakeQtFont(const FontDescription& description);
 
+// Each size of a face drawn from clones of one engine of it, which Qt would
+// otherwise make anew at each size, each with fontconfig's substitution and
+// match: files a clone at `font`'s pixel size in Qt's font cache, where Qt
+// looks before making one. Nothing when the cache has that engine already.
+void ShareFaceEngine(const QFont& font);
+
 // The QFont behind a font this host made; `fallback` for null or any other.
 [[nodiscard]] QFont QFontOf(const Font* font, const QFont& fallback);
 

@@ -175,6 +175,7 @@ QFont LegibleFor(QFont font, const QString& text) {
   for (const char32_t character : text.toUcs4()) {
     if (character > 0x7F && !metrics.inFontUcs4(character)) {
       font.setItalic(false);
+      ShareFaceEngine(font);
       break;
     }
   }
