@@ -18,6 +18,11 @@ namespace {
 // Names are read into a buffer of 260 characters.
 constexpr std::size_t kKeyNameLimit = 260;
 
+bool EndsTheListing(std::string_view name) {
+  // No name has more UTF-16 units than bytes.
+  return name.size() >= kKeyNameLimit && Utf16Length(name) >= kKeyNameLimit;
+}
+
 // Only the first line matters; a larger log is read no further.
 constexpr std::size_t kProductLogReadLimit = 64 * 1024;
 
@@ -49,18 +54,26 @@ std::string ProductLogFolder(const Services& services) {
 
 }  // namespace
 
+KeyNameFilter EntriesWorthListing(const FolderListing* baseListing) {
+  if (baseListing == nullptr)
+    return nullptr;
+  return [baseListing](std::string_view name) {
+    return baseListing->MayHold(name) || EndsTheListing(name);
+  };
+}
+
 std::vector<std::string> EnumerateProducts(const Services& services, std::string_view languageCode,
                                            const std::function<void()>& secondListed) {
   std::vector<std::string> listed;
-  std::vector<std::string> names = services.products.KeyNames();
-  if (names.empty())
-    return listed;
   const std::string manualBase = GetManualBase(services);
   // Listed once, the base answers for every product whose root is missing
-  // without a lookup of its own; most entries of a large store are such.
+  // without a lookup of its own; most entries of a large store are such,
+  // and the store leaves them out before it orders the rest.
   const std::unique_ptr<FolderListing> baseListing = services.files.ListFolder(manualBase);
+  std::vector<std::string> names =
+      services.products.KeyNames(EntriesWorthListing(baseListing.get()));
   for (std::string& name : names) {
-    if (Utf16Length(name) >= kKeyNameLimit)
+    if (EndsTheListing(name))
       break;
     if (ProductHasManualsBelow(services, manualBase, baseListing.get(), name, languageCode)) {
       listed.push_back(std::move(name));

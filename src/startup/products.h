@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "platform/file_system.h"
+#include "platform/product_store.h"
 #include "platform/services.h"
 
 // The installed products and the product log that remembers the last
@@ -20,6 +21,11 @@ namespace orlix {
 [[nodiscard]] std::vector<std::string> EnumerateProducts(
     const Services& services, std::string_view languageCode,
     const std::function<void()>& secondListed = nullptr);
+
+// The store entries that EnumerateProducts lists or stops at, given the
+// manual base's listing: those the base may hold, and those too long to be
+// listed, which end the listing where they stand. No listing: every entry.
+[[nodiscard]] KeyNameFilter EntriesWorthListing(const FolderListing* baseListing);
 
 [[nodiscard]] bool IsProductRegistered(const Services& services, std::string_view keyName);
 

@@ -26,7 +26,7 @@ void ExpectOrder(const OrderCase& c) {
   FakeMachine machine;
   for (const std::string& name : c.registered)
     machine.RegisterProduct(name);
-  EXPECT_EQ(machine.services().products.KeyNames(), c.listed);
+  EXPECT_EQ(machine.services().products.KeyNames({}), c.listed);
 }
 
 TEST(ProductStoreOrder, LettersBeyondAsciiAreFoldedToo) {

@@ -9,6 +9,7 @@
 #include <cstdint>
 #include <memory>
 #include <optional>
+#include <unordered_set>
 #include <utility>
 #include <vector>
 
@@ -46,23 +47,42 @@ std::optional<std::string> FindIgnoringCase(const std::string& folder, std::stri
   return best;
 }
 
-// A component matches an entry that equals it ignoring ASCII case, so the
-// entries are kept folded, in order.
+// A component matches an entry that equals it ignoring ASCII case. A large
+// store asks about each of its entries, so a name is hashed and compared as
+// it stands, never copied.
 class LinuxFolderListing final : public FolderListing {
  public:
-  explicit LinuxFolderListing(std::vector<std::string> folded) : folded_(std::move(folded)) {
-    std::sort(folded_.begin(), folded_.end());
+  explicit LinuxFolderListing(std::vector<std::string> entries)
+      : entries_(std::make_move_iterator(entries.begin()), std::make_move_iterator(entries.end())) {
   }
 
   [[nodiscard]] bool MayHold(std::string_view name) const override {
     // Such a component is no entry of the folder.
     if (name.empty() || name == "." || name == ".." || name.find('/') != std::string_view::npos)
       return true;
-    return std::binary_search(folded_.begin(), folded_.end(), ToLowerAscii(name));
+    return entries_.find(name) != entries_.end();
   }
 
  private:
-  std::vector<std::string> folded_;
+  struct FoldedHash {
+    using is_transparent = void;
+    std::size_t operator()(std::string_view name) const {
+      // FNV-1a over the letters folded to lower case.
+      std::uint64_t hash = 14695981039346656037u;
+      for (const char c : name) {
+        hash ^= static_cast<unsigned char>(c >= 'A' && c <= 'Z' ? c + ('a' - 'A') : c);
+        hash *= 1099511628211u;
+      }
+      return static_cast<std::size_t>(hash);
+    }
+  };
+  struct EqualIgnoringCase {
+    using is_transparent = void;
+    bool operator()(std::string_view a, std::string_view b) const {
+      return EqualsIgnoringAsciiCase(a, b);
+    }
+  };
+  std::unordered_set<std::string, FoldedHash, EqualIgnoringCase> entries_;
 };
 
 void WriteAll(int fd, std::string_view content, bool& ok) {
@@ -260,18 +280,18 @@ std::unique_ptr<FolderListing> LinuxFileSystem::ListFolder(std::string_view path
   const UniqueDir dir(::opendir(folder.empty() ? "." : folder.c_str()));
   if (!dir)
     return nullptr;
-  std::vector<std::string> folded;
+  std::vector<std::string> entries;
   for (;;) {
     errno = 0;
     const dirent* entry = ::readdir(dir.get());
     if (entry == nullptr)
       break;
-    folded.push_back(ToLowerAscii(entry->d_name));
+    entries.emplace_back(entry->d_name);
   }
   // A listing cut short can't tell that a name is missing.
   if (errno != 0)
     return nullptr;
-  return std::make_unique<LinuxFolderListing>(std::move(folded));
+  return std::make_unique<LinuxFolderListing>(std::move(entries));
 }
 
 bool LinuxFileSystem::CreateFolder(std::string_view path, FolderAccess access) const {

@@ -76,7 +76,7 @@ std::string RegistryOrderKey(std::string_view name) {
 LinuxProductStore::LinuxProductStore(std::string storeFolder)
     : storeFolder_(std::move(storeFolder)) {}
 
-std::vector<std::string> LinuxProductStore::KeyNames() const {
+std::vector<std::string> LinuxProductStore::KeyNames(const KeyNameFilter& keep) const {
   struct Entry {
     std::string key;
     std::size_t nameStart;
@@ -89,7 +89,9 @@ std::vector<std::string> LinuxProductStore::KeyNames() const {
     return names;
   while (const dirent* entry = ::readdir(dir.get())) {
     const std::string_view name(entry->d_name);
-    if (name == "." || name == "..")
+    // Asked first: most entries of a large store are unwanted, and then cost
+    // neither a lookup nor an order key.
+    if (name == "." || name == ".." || (keep && !keep(name)))
       continue;
     // The entry's own type spares a lookup of each of a large store's
     // folders; a link or a file system that gives no type is looked up.

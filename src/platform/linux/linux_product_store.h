@@ -14,7 +14,7 @@ class LinuxProductStore final : public ProductStore {
 
   // Ascending by name with every letter folded to upper case, compared in
   // UTF-16 units, ties in byte order, as the registry lists its subkeys.
-  [[nodiscard]] std::vector<std::string> KeyNames() const override;
+  [[nodiscard]] std::vector<std::string> KeyNames(const KeyNameFilter& keep) const override;
   [[nodiscard]] bool Contains(std::string_view keyName) const override;
 
  private:

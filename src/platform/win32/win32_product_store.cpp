@@ -24,7 +24,7 @@ REGSAM ReadAccess() {
 Win32ProductStore::Win32ProductStore(HKEY root, std::wstring keyPath)
     : root_(root), keyPath_(std::move(keyPath)) {}
 
-std::vector<std::string> Win32ProductStore::KeyNames() const {
+std::vector<std::string> Win32ProductStore::KeyNames(const KeyNameFilter& keep) const {
   std::vector<std::string> names;
   UniqueKey key;
   if (::RegOpenKeyExW(root_, keyPath_.c_str(), 0, ReadAccess(), key.Receive()) != ERROR_SUCCESS)
@@ -36,7 +36,10 @@ std::vector<std::string> Win32ProductStore::KeyNames() const {
         ERROR_SUCCESS) {
       break;
     }
-    names.push_back(ToUtf8(std::wstring_view(name, length)));
+    // The registry gives its own order: filtering spares no ordering here.
+    std::string keyName = ToUtf8(std::wstring_view(name, length));
+    if (!keep || keep(keyName))
+      names.push_back(std::move(keyName));
   }
   return names;
 }

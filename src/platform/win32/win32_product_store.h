@@ -15,7 +15,7 @@ class Win32ProductStore final : public ProductStore {
  public:
   Win32ProductStore(HKEY root, std::wstring keyPath);
 
-  [[nodiscard]] std::vector<std::string> KeyNames() const override;
+  [[nodiscard]] std::vector<std::string> KeyNames(const KeyNameFilter& keep) const override;
   [[nodiscard]] bool Contains(std::string_view keyName) const override;
 
  private:

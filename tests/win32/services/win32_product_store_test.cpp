@@ -29,8 +29,8 @@ TEST_F(Win32ProductStoreTest, ListsEverySubkeyInTheRegistrysOrder) {
   ::RegSetValueExW(opened, L"NotAProduct", 0, REG_SZ, reinterpret_cast<const BYTE*>(L"x"), 4);
   ::RegCloseKey(opened);
 
-  EXPECT_THAT(store.KeyNames(), ElementsAre("A", "b", "Deeper", "XP-100__200 Series",
-                                            "\xE3\x83\x97\xE3\x83\xAA\xE3\x83\xB3\xE3\x82\xBF"));
+  EXPECT_THAT(store.KeyNames({}), ElementsAre("A", "b", "Deeper", "XP-100__200 Series",
+                                              "\xE3\x83\x97\xE3\x83\xAA\xE3\x83\xB3\xE3\x82\xBF"));
 }
 
 TEST_F(Win32ProductStoreTest, ContainsOnlyADirectSubkeyOfThatName) {
@@ -57,7 +57,7 @@ TEST_F(Win32ProductStoreTest, ContainsOnlyADirectSubkeyOfThatName) {
 
 TEST(Win32ProductStore, AMissingKeyListsNothing) {
   const Win32ProductStore store(HKEY_CURRENT_USER, L"Software\\OrlixTests\\No such key");
-  EXPECT_TRUE(store.KeyNames().empty());
+  EXPECT_TRUE(store.KeyNames({}).empty());
   EXPECT_FALSE(store.Contains("A"));
 }
 
