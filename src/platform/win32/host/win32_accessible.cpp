@@ -20,6 +20,32 @@ namespace {
 // stub, and which library the linker takes it from depends on the order.
 const IID kAccessibleId = __uuidof(IAccessible);
 
+// OLEACC is loaded when an accessibility client first asks, not imported:
+// most starts never see one, and the direct opening never makes a window.
+// Kept loaded for the process, as an imported library is.
+template <typename Signature>
+Signature* OleaccFunction(const char* name) {
+  static const HMODULE library =
+      LoadLibraryExW(L"oleacc.dll", nullptr, LOAD_LIBRARY_SEARCH_SYSTEM32);
+  if (library == nullptr)
+    return nullptr;
+  return reinterpret_cast<Signature*>(reinterpret_cast<void (*)()>(GetProcAddress(library, name)));
+}
+
+HRESULT WindowAccessible(HWND window, IDispatch** parent) {
+  static auto* const find =
+      OleaccFunction<decltype(AccessibleObjectFromWindow)>("AccessibleObjectFromWindow");
+  if (find == nullptr)
+    return E_FAIL;
+  return find(window, static_cast<DWORD>(OBJID_WINDOW), __uuidof(IDispatch),
+              reinterpret_cast<void**>(parent));
+}
+
+LRESULT ResultOfObject(WPARAM wParam, IUnknown* object) {
+  static auto* const answer = OleaccFunction<decltype(LresultFromObject)>("LresultFromObject");
+  return answer != nullptr ? answer(kAccessibleId, wParam, object) : 0;
+}
+
 BSTR MakeBstr(std::string_view text) {
   const std::wstring wide = win32_host::ToWide(text);
   return SysAllocStringLen(wide.data(), static_cast<UINT>(wide.size()));
@@ -126,8 +152,7 @@ class PaintedAccessible final : public IAccessible {
       *parent = Make(items_, Scope::Window);
       return S_OK;
     }
-    return AccessibleObjectFromWindow(items_->window, static_cast<DWORD>(OBJID_WINDOW),
-                                      __uuidof(IDispatch), reinterpret_cast<void**>(parent));
+    return WindowAccessible(items_->window, parent);
   }
   HRESULT STDMETHODCALLTYPE get_accChildCount(LONG* count) override {
     if (count == nullptr)
@@ -504,7 +529,7 @@ LRESULT AnswerGetObject(const std::shared_ptr<AccessibleItems>& items, WPARAM wP
   else if (object != OBJID_CLIENT)
     return 0;
   auto accessible = std::make_unique<PaintedAccessible>(items, scope);
-  const LRESULT result = LresultFromObject(kAccessibleId, wParam, accessible.get());
+  const LRESULT result = ResultOfObject(wParam, accessible.get());
   // From here the reference count owns it.
   accessible.release()->Release();
   return result;

@@ -107,13 +107,17 @@ class ComScope {
   HRESULT result_;
 };
 
-std::optional<PictureData> DecodeWithWic(std::span<const std::uint8_t> bytes, bool png) {
-  if (bytes.size() > std::numeric_limits<UINT>::max())
-    return std::nullopt;
-  const ComScope com;
+ComPtr<IWICImagingFactory> MakeImagingFactory() {
   ComPtr<IWICImagingFactory> factory;
   if (FAILED(CoCreateInstance(CLSID_WICImagingFactory1, nullptr, CLSCTX_INPROC_SERVER,
                               IID_IWICImagingFactory, factory.ReceiveVoid())))
+    return {};
+  return factory;
+}
+
+std::optional<PictureData> DecodeWithWic(IWICImagingFactory* factory,
+                                         std::span<const std::uint8_t> bytes, bool png) {
+  if (factory == nullptr || bytes.size() > std::numeric_limits<UINT>::max())
     return std::nullopt;
   ComPtr<IStream> stream;
   *stream.Receive() = SHCreateMemStream(bytes.data(), static_cast<UINT>(bytes.size()));
@@ -195,6 +199,33 @@ const wchar_t* DoubleSizeTypeOf(ResourceType type) {
 
 }  // namespace
 
+// One imaging factory for every picture a thread decodes, inside the COM
+// scope that made it: making one per picture costs more than most
+// decodings. Another thread makes its own for each picture.
+class Win32Resources::Imaging {
+ public:
+  Imaging() : thread_(GetCurrentThreadId()), factory_(MakeImagingFactory()) {}
+  Imaging(const Imaging&) = delete;
+  Imaging& operator=(const Imaging&) = delete;
+
+  std::optional<PictureData> Decode(std::span<const std::uint8_t> bytes, bool png) const {
+    if (GetCurrentThreadId() == thread_)
+      return DecodeWithWic(factory_.get(), bytes, png);
+    const ComScope com;
+    const ComPtr<IWICImagingFactory> factory = MakeImagingFactory();
+    return DecodeWithWic(factory.get(), bytes, png);
+  }
+
+ private:
+  DWORD thread_;
+  // Declared in this order so that the factory goes before COM does.
+  ComScope com_;
+  ComPtr<IWICImagingFactory> factory_;
+};
+
+Win32Resources::Win32Resources(HMODULE module) : module_(module) {}
+Win32Resources::~Win32Resources() = default;
+
 std::optional<std::span<const std::uint8_t>> Win32Resources::FindOf(const wchar_t* kind,
                                                                     std::uint16_t id) const {
   if (kind == nullptr)
@@ -224,13 +255,16 @@ std::optional<std::span<const std::uint8_t>> Win32Resources::FindDoubleSize(
 std::optional<PictureData> Win32Resources::Decode(std::span<const std::uint8_t> bytes) const {
   if (bytes.empty() || bytes.data() == nullptr)
     return std::nullopt;
-  if (IsPng(bytes))
-    return DecodeWithWic(bytes, true);
-  if (bytes.size() >= 2 && bytes[0] == 'B' && bytes[1] == 'M')
-    return DecodeWithWic(bytes, false);
-  if (const std::optional<std::vector<std::uint8_t>> file = BmpFileOfPackedDib(bytes))
-    return DecodeWithWic(*file, false);
-  return std::nullopt;
+  const bool png = IsPng(bytes);
+  std::optional<std::vector<std::uint8_t>> file;
+  if (!png && !(bytes.size() >= 2 && bytes[0] == 'B' && bytes[1] == 'M')) {
+    file = BmpFileOfPackedDib(bytes);
+    if (!file)
+      return std::nullopt;
+  }
+  if (imaging_ == nullptr)
+    imaging_ = std::make_unique<Imaging>();
+  return imaging_->Decode(file ? std::span<const std::uint8_t>(*file) : bytes, png);
 }
 
 std::string Win32Resources::LoadString(std::uint16_t id) const {

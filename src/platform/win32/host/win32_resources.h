@@ -23,7 +23,10 @@ namespace orlix {
 class Win32Resources final : public Resources {
  public:
   // The module stays loaded while the resources are used.
-  explicit Win32Resources(HMODULE module) : module_(module) {}
+  explicit Win32Resources(HMODULE module);
+  ~Win32Resources() override;
+  Win32Resources(const Win32Resources&) = delete;
+  Win32Resources& operator=(const Win32Resources&) = delete;
 
   [[nodiscard]] std::optional<std::span<const std::uint8_t>> Find(ResourceType type,
                                                                   std::uint16_t id) const override;
@@ -37,7 +40,11 @@ class Win32Resources final : public Resources {
   [[nodiscard]] std::optional<std::span<const std::uint8_t>> FindOf(const wchar_t* kind,
                                                                     std::uint16_t id) const;
 
+  class Imaging;
+
   HMODULE module_;
+  // Made by the first decoding, for the thread that made it.
+  mutable std::unique_ptr<Imaging> imaging_;
 };
 
 // Null `module`: the running program's own.
