@@ -125,9 +125,9 @@ bool ProductHasManualsBelow(const Services& services, std::string_view manualBas
                             std::string_view languageCode) {
   if (!IsAcceptableKeyName(productFolder))
     return false;
-  // Every catalogue lies below the root: one lookup of it spares ten of
-  // missing catalogues. The root is looked up with its separator, as a
-  // folder on the way to them is.
+  // Every catalogue lies below the root: the base's listing, or one lookup
+  // of the root, spares ten lookups of missing catalogues. The root is
+  // looked up with its separator, as a folder on the way to them is.
   if (baseListing != nullptr && !baseListing->MayHold(productFolder))
     return false;
   const std::string root = ManualRootBelow(manualBase, productFolder);
